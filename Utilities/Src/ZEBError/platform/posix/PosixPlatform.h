@@ -1,0 +1,6 @@
+// Linux stand-ins for the Windows calls the library uses. Each area has its
+// own header; this one gathers them.
+#pragma once
+
+#include "Kernel.h"
+#include "Types.h"

@@ -1,0 +1,36 @@
+// Windows: the real calls, brought into namespace zeb::platform.
+#pragma once
+
+#include <windows.h>
+
+namespace zeb::platform {
+
+using ::BOOL;
+using ::BYTE;
+using ::DWORD;
+using ::HRESULT;
+using ::LANGID;
+using ::LCID;
+using ::LONG;
+using ::LPCSTR;
+using ::LPCWSTR;
+using ::LPSTR;
+using ::LPWSTR;
+using ::UINT;
+using ::ULONG;
+using ::WCHAR;
+using ::WORD;
+
+using ::CRITICAL_SECTION;
+using ::DeleteCriticalSection;
+using ::EnterCriticalSection;
+using ::GetCurrentThreadId;
+using ::GetTickCount;
+using ::InitializeCriticalSection;
+using ::LeaveCriticalSection;
+using ::OutputDebugStringA;
+using ::OutputDebugStringW;
+
+} // namespace zeb::platform
+
+#define ZTEXT(s) L##s

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test suite:
+#   1. the release build (warnings are errors) under CTest;
+#   2. the same suite built with AddressSanitizer + UndefinedBehaviorSanitizer;
+#   3. the same suite built with ThreadSanitizer (tests labelled no-tsan left out).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+for preset in release asan tsan; do
+  echo "=== $preset: build"
+  cmake --preset "$preset" -DZEB_BUILD_TESTS=ON >/dev/null
+  cmake --build --preset "$preset"
+  echo "=== $preset: test"
+  if [ "$preset" = tsan ]; then
+    ctest --preset "$preset" -LE no-tsan
+  else
+    ctest --preset "$preset"
+  fi
+done
