@@ -16,7 +16,7 @@ struct ErrorName {
 extern const ErrorName kErrorNames[];
 extern const std::size_t kErrorNameCount;
 
-// The catalogue entry of `code`, or null when the code is not catalogued.
-const ErrorName *FindErrorName(platform::ULONG code);
+// The symbolic name of `code`, or null when the code is not catalogued.
+const platform::WCHAR *FindErrorName(platform::ULONG code);
 
 } // namespace zeb

@@ -3,24 +3,56 @@
 
 #include <ZEBError/ZEBErrorCatalogue.h>
 
-#include <algorithm>
+#include <iterator>
 
 namespace zeb {
 
 using namespace platform;
 
-const ErrorName kErrorNames[] = {
+constexpr ErrorName kErrorNames[] = {
 #define ZEB_ERROR(code, name) {code, ZTEXT(#name)},
 #include "ZEBErrorNames.inc"
 #undef ZEB_ERROR
 };
-const std::size_t kErrorNameCount = sizeof(kErrorNames) / sizeof(kErrorNames[0]);
+const std::size_t kErrorNameCount = std::size(kErrorNames);
 
-const ErrorName *FindErrorName(ULONG code) {
-  const ErrorName *end = kErrorNames + kErrorNameCount;
-  const ErrorName *it = std::lower_bound(kErrorNames, end, code,
-                                         [](const ErrorName &e, ULONG c) { return e.code < c; });
-  return it != end && it->code == code ? it : nullptr;
+namespace {
+
+// Every product code is 0xC2010000 plus a number from 0x1A to 0x16E, so a
+// lookup is one index into a table of that range (null where unassigned).
+constexpr ULONG kFirstCode = 0xC201001A;
+constexpr ULONG kLastCode = 0xC201016E;
+
+struct NameIndex {
+  const WCHAR *names[kLastCode - kFirstCode + 1] = {};
+};
+
+constexpr NameIndex MakeNameIndex() {
+  NameIndex index;
+  for (const ErrorName &entry : kErrorNames)
+    index.names[entry.code - kFirstCode] = entry.name;
+  return index;
+}
+
+constexpr bool CatalogueIsSortedAndInRange() {
+  for (std::size_t i = 0; i < std::size(kErrorNames); ++i) {
+    if (kErrorNames[i].code < kFirstCode || kErrorNames[i].code > kLastCode)
+      return false;
+    if (i > 0 && kErrorNames[i - 1].code >= kErrorNames[i].code)
+      return false;
+  }
+  return true;
+}
+static_assert(CatalogueIsSortedAndInRange());
+static_assert(std::size(kErrorNames) == 305);
+
+constexpr NameIndex kNameIndex = MakeNameIndex();
+
+} // namespace
+
+const WCHAR *FindErrorName(ULONG code) {
+  ULONG slot = code - kFirstCode; // wraps around for codes below the range
+  return slot <= kLastCode - kFirstCode ? kNameIndex.names[slot] : nullptr;
 }
 
 namespace {
@@ -30,7 +62,8 @@ namespace {
 // next uncatalogued lookup.
 thread_local WCHAR t_hexText[64];
 
-WCHAR *FormatHex(ULONG value) {
+// Kept out of line so that the catalogued path stays a few instructions.
+[[gnu::noinline]] WCHAR *FormatHex(ULONG value) {
   static constexpr char kDigits[] = "0123456789abcdef";
   WCHAR digits[8];
   int n = 0;
@@ -50,7 +83,7 @@ WCHAR *FormatHex(ULONG value) {
 
 extern "C" unsigned short *ZEBGetErrorCode(ZEB_ULONG code) {
   using namespace zeb;
-  if (const ErrorName *entry = FindErrorName(code))
-    return platform::ToExport(const_cast<platform::WCHAR *>(entry->name));
+  if (const platform::WCHAR *name = FindErrorName(code))
+    return platform::ToExport(const_cast<platform::WCHAR *>(name));
   return platform::ToExport(FormatHex(code));
 }
