@@ -1,9 +1,13 @@
-// Attach and detach work of the timing subsystem (filled in with the timers).
+// Attach and detach work of the library: the timers' lock and the timer log.
 #include "../LibraryLifetime.h"
+#include "TimerLog.h"
 
 namespace zeb {
 
-void ProcessAttach() {}
-void ProcessDetach() {}
+void ProcessAttach() { timing::AttachTimerLog(); }
+
+// Runs before the id-timer map and the step-timer registry are destroyed;
+// open timers are dropped with them, without a word.
+void ProcessDetach() { timing::DetachTimerLog(); }
 
 } // namespace zeb

@@ -5,5 +5,6 @@
 
 #include <ZEBError/ZEBErrorCatalogue.h>
 #include <ZEBError/ZEBErrorTypes.h>
+#include <ZEBError/ZEBTimer.h>
 
 #endif

@@ -26,10 +26,15 @@ class ZEBERROR_API CZEBTimer {
 public:
   // Opens a timer named `name` in the context of `key` (0: the calling thread).
   CZEBTimer(char *name, int key = 0);
+  // A copy stands for the same context and opens nothing; the destruction of
+  // either closes the innermost open timer of that context, as long as it has
+  // not been reported yet.
+  CZEBTimer(const CZEBTimer &other);
   // Records a step of the innermost open timer of the context.
   void AddEntry(char *text);
   // Closes the innermost open timer of the context; the last one writes the report.
   ~CZEBTimer();
+  // Takes over the key and context of `other`; opens and closes nothing.
   CZEBTimer &operator=(const CZEBTimer &other);
 
 private:

@@ -2,5 +2,7 @@
 // own header; this one gathers them.
 #pragma once
 
+#include "Files.h"
 #include "Kernel.h"
+#include "Runtime.h"
 #include "Types.h"

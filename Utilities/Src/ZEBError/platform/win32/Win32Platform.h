@@ -33,4 +33,6 @@ using ::OutputDebugStringW;
 
 } // namespace zeb::platform
 
+#include "Files.h"
+
 #define ZTEXT(s) L##s

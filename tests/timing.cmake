@@ -1,0 +1,2 @@
+# Timing: step timers, id timers and the timer log.
+zeb_add_test(timing_report)
