@@ -200,6 +200,8 @@ const ReportCase kReports[] = {
      "#ZEBTIMER      0.000 secs\n"},
 };
 
+using StepReport = FakeClockTest;
+
 class Report : public FakeClockTest, public ::testing::WithParamInterface<ReportCase> {};
 
 TEST_P(Report, IsWrittenToTheByteToLogAndDebugger) {
@@ -214,7 +216,7 @@ TEST_P(Report, IsWrittenToTheByteToLogAndDebugger) {
 INSTANTIATE_TEST_SUITE_P(Timers, Report, ::testing::ValuesIn(kReports),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(FakeClockTest, NothingIsWrittenWhileATimerOfTheContextIsOpen) {
+TEST_F(StepReport, NothingIsWrittenWhileATimerOfTheContextIsOpen) {
   TimerOutput output;
   {
     CZEBTimer outer(S("Outer"));
@@ -225,7 +227,7 @@ TEST_F(FakeClockTest, NothingIsWrittenWhileATimerOfTheContextIsOpen) {
   EXPECT_NE(output.Debugger().find("Outer - End"), std::string::npos);
 }
 
-TEST_F(FakeClockTest, AnOverlongRowIsCutAndRunsIntoTheNext) {
+TEST_F(StepReport, AnOverlongRowIsCutAndRunsIntoTheNext) {
   TimerOutput output;
   const std::string name(100, 'n');
   const std::string text(200, 't');
@@ -243,7 +245,7 @@ TEST_F(FakeClockTest, AnOverlongRowIsCutAndRunsIntoTheNext) {
   EXPECT_EQ(output.Log(), expected);
 }
 
-TEST_F(FakeClockTest, ALaterTimerOfTheSameKeyStartsAFreshContext) {
+TEST_F(StepReport, ALaterTimerOfTheSameKeyStartsAFreshContext) {
   TimerOutput output;
   { CZEBTimer first(S("First")); }
   { CZEBTimer second(S("Second")); }

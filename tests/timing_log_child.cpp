@@ -1,0 +1,34 @@
+// A process of its own for the timer log tests: the log is opened once per
+// process, so each of its states needs a fresh one. Writes a fixed set of
+// lines and exits without any flush; with "create-folder" it creates the log
+// folder under $TMPDIR after the first line.
+#include <ZEBError/ZEBTimer.h>
+
+#include "timing/TimerClock.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+ZEB_ULONG g_Tick = 1000;
+ZEB_ULONG Tick() { return g_Tick; }
+char *S(const char *text) { return const_cast<char *>(text); }
+} // namespace
+
+int main(int argc, char **argv) {
+  ZEBInternal_SetTimerClock(Tick, nullptr);
+  PrintTimer(S("one\n"));
+  if (argc > 1 && std::strcmp(argv[1], "create-folder") == 0)
+    std::filesystem::create_directories(std::filesystem::path(std::getenv("TMPDIR")) /
+                                        "Tarvo_Temp" / "BurnLogs");
+  ZEBIdTimerStart(1, S("copy"));
+  g_Tick += 1500;
+  ZEIIdTimerEnd(1, S("done"));
+  PrintTimer(S("%s\n"), "50% two");
+  // An id timer still running and a step timer still open at exit write nothing.
+  ZEBIdTimerStart(2, S("never ended"));
+  static CZEBTimer *open = new CZEBTimer(S("never closed"));
+  (void)open;
+  return 0;
+}

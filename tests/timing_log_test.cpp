@@ -1,0 +1,95 @@
+// The timer log's states, each in a fresh process: folder present, absent,
+// created too late, a failed open, and a temporary folder that cannot be had.
+#include "TimerTesting.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+using namespace timer_testing;
+
+const char kLines[] = "one\n"
+                      "$$$$ StartTimer: Id:1 copy\n"
+                      "$$$$ EndTimer  : Id:1     1.50 (secs) done\n"
+                      "50% two\n";
+
+// Paths below a scratch folder of this test.
+class LogStates : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zebtimerlog-XXXXXX").string();
+    m_Root = mkdtemp(pattern.data());
+    m_Temp = m_Root / "temp";
+    m_Work = m_Root / "work";
+    fs::create_directories(m_Temp);
+    fs::create_directories(m_Work);
+  }
+  void TearDown() override { fs::remove_all(m_Root); }
+
+  fs::path Folder(const fs::path &under) const { return under / "Tarvo_Temp" / "BurnLogs"; }
+  fs::path Log(const fs::path &under) const { return Folder(under) / "TarvoTimer.log"; }
+
+  // Runs the child with TMPDIR and working folder; returns its standard error.
+  std::string RunChild(const std::string &tmpdir, const char *argument = "") {
+    const fs::path errors = m_Root / "stderr";
+    const std::string command = "cd '" + m_Work.string() + "' && TMPDIR='" + tmpdir + "' '" +
+                                TIMING_LOG_CHILD + "' " + argument + " 2>'" + errors.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return ReadFile(errors);
+  }
+
+  fs::path m_Root, m_Temp, m_Work;
+};
+
+TEST_F(LogStates, FolderPresentAppendsAfterEarlierContentAndFlushesAtExit) {
+  fs::create_directories(Folder(m_Temp));
+  std::ofstream(Log(m_Temp)) << "earlier\n";
+  EXPECT_EQ(RunChild(m_Temp.string()), kLines);
+  // Nothing was flushed before the process ended: detach closed the log.
+  EXPECT_EQ(ReadFile(Log(m_Temp)), std::string("earlier\n") + kLines);
+}
+
+TEST_F(LogStates, FolderPresentCreatesTheFile) {
+  fs::create_directories(Folder(m_Temp));
+  // The temporary folder is taken in its long form, through links and dots.
+  fs::create_directory_symlink(m_Temp, m_Root / "link");
+  EXPECT_EQ(RunChild((m_Root / "link" / "." / "").string()), kLines);
+  EXPECT_EQ(ReadFile(Log(m_Temp)), kLines);
+}
+
+TEST_F(LogStates, FolderAbsentThenCreatedWritesNoFileAllProcessLong) {
+  EXPECT_EQ(RunChild(m_Temp.string(), "create-folder"), kLines);
+  EXPECT_TRUE(fs::is_directory(Folder(m_Temp)));
+  EXPECT_FALSE(fs::exists(Log(m_Temp)));
+}
+
+TEST_F(LogStates, OpenFailureLeavesTheDebuggerOnly) {
+  fs::create_directories(Log(m_Temp)); // a folder where the file should be
+  EXPECT_EQ(RunChild(m_Temp.string()), kLines);
+  EXPECT_TRUE(fs::is_directory(Log(m_Temp)));
+  EXPECT_TRUE(fs::is_empty(Log(m_Temp)));
+}
+
+TEST_F(LogStates, NoTemporaryFolderMeansTheWorkingFolder) {
+  // A temporary folder longer than a path buffer cannot be had: the log
+  // folder is looked for relative to the working folder.
+  fs::create_directories(Folder(m_Work));
+  const std::string overlong = "/" + std::string(300, 'd');
+  EXPECT_EQ(RunChild(overlong), kLines);
+  EXPECT_EQ(ReadFile(Log(m_Work)), kLines);
+}
+
+TEST_F(LogStates, AnOverlongLogPathOpensNothing) {
+  // The temporary folder fits in a path buffer, the log's path under it does
+  // not: no log is opened anywhere.
+  fs::path deep = m_Temp;
+  while (deep.string().size() < 245)
+    deep /= "d";
+  fs::create_directories(deep);
+  EXPECT_EQ(RunChild(deep.string()), kLines);
+  for (const auto &entry : fs::recursive_directory_iterator(m_Root))
+    EXPECT_NE(entry.path().filename(), "TarvoTimer.log") << entry.path();
+}
+
+} // namespace
