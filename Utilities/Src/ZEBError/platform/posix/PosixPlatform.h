@@ -2,7 +2,10 @@
 // own header; this one gathers them.
 #pragma once
 
+#include "CodePages.h"
 #include "Files.h"
 #include "Kernel.h"
+#include "LastError.h"
+#include "Locale.h"
 #include "Runtime.h"
 #include "Types.h"

@@ -34,5 +34,6 @@ using ::OutputDebugStringW;
 } // namespace zeb::platform
 
 #include "Files.h"
+#include "Locale.h"
 
 #define ZTEXT(s) L##s

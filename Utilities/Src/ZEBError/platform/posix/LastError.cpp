@@ -1,0 +1,12 @@
+#include "LastError.h"
+
+namespace zeb::platform {
+
+namespace {
+thread_local DWORD t_lastError = ERROR_SUCCESS;
+} // namespace
+
+DWORD GetLastError() { return t_lastError; }
+void SetLastError(DWORD error) { t_lastError = error; }
+
+} // namespace zeb::platform

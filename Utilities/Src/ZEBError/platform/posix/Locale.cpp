@@ -1,0 +1,151 @@
+#include "Locale.h"
+#include "LastError.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+namespace zeb::platform {
+
+namespace {
+
+constexpr UINT kFallbackAnsiCodePage = 1252;
+
+struct ProcessLocale {
+  LANGID systemLanguage;
+  LCID userLocale;
+  UINT userAnsiCodePage; // 0 when the user locale has none
+};
+
+const char *FirstSet(const char *a, const char *b, const char *c) {
+  for (const char *name : {a, b, c}) {
+    const char *value = std::getenv(name);
+    if (value && *value)
+      return value;
+  }
+  return nullptr;
+}
+
+ProcessLocale ReadProcessLocale() {
+  ProcessLocale locale{};
+  locale.systemLanguage = LangIdFromLocaleName(FirstSet("LC_ALL", "LC_MESSAGES", "LANG"));
+  LANGID user = LangIdFromLocaleName(FirstSet("LC_ALL", "LC_CTYPE", "LANG"));
+  locale.userLocale = user;
+  if (!AnsiCodePageOf(user, &locale.userAnsiCodePage))
+    locale.userAnsiCodePage = kFallbackAnsiCodePage;
+  return locale;
+}
+
+// Read once, on first use, and kept: the machine's locale does not change
+// while a process runs.
+const ProcessLocale &Process() {
+  static const ProcessLocale locale = ReadProcessLocale();
+  return locale;
+}
+
+// The thread's own locale once SetThreadLocale has been called (0: not yet).
+thread_local LCID t_locale = 0;
+thread_local UINT t_ansiCodePage = 0;
+
+bool ResolveLocale(LCID locale, LANGID *language) {
+  if (locale == LOCALE_SYSTEM_DEFAULT)
+    locale = GetSystemDefaultLCID();
+  else if (locale == LOCALE_USER_DEFAULT || locale == 0)
+    locale = GetUserDefaultLCID();
+  if (locale > 0xFFFF)
+    return false; // alternative sort orders are not known here
+  UINT ignored;
+  if (!AnsiCodePageOf(static_cast<LANGID>(locale), &ignored))
+    return false;
+  *language = static_cast<LANGID>(locale);
+  return true;
+}
+
+} // namespace
+
+LANGID GetSystemDefaultLangID() { return Process().systemLanguage; }
+LCID GetSystemDefaultLCID() { return Process().systemLanguage; }
+LCID GetUserDefaultLCID() { return Process().userLocale; }
+
+LCID GetThreadLocale() { return t_locale ? t_locale : Process().userLocale; }
+
+BOOL SetThreadLocale(LCID locale) {
+  LANGID language;
+  UINT codePage;
+  if (locale > 0xFFFF || locale == 0 || !AnsiCodePageOf(static_cast<LANGID>(locale), &codePage)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  language = static_cast<LANGID>(locale);
+  t_locale = language;
+  t_ansiCodePage = codePage;
+  return 1;
+}
+
+UINT GetThreadAnsiCodePage() {
+  UINT codePage = t_locale ? t_ansiCodePage : Process().userAnsiCodePage;
+  return codePage ? codePage : GetACP();
+}
+
+UINT GetACP() {
+  UINT codePage = Process().userAnsiCodePage;
+  return codePage ? codePage : kFallbackAnsiCodePage;
+}
+
+int GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int count) {
+  if (count < 0 || (count > 0 && !data)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  type &= ~(LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP);
+  if (type != LOCALE_IDEFAULTANSICODEPAGE) {
+    SetLastError(ERROR_INVALID_FLAGS);
+    return 0;
+  }
+  LANGID language;
+  if (!ResolveLocale(locale, &language)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  UINT codePage = 0;
+  AnsiCodePageOf(language, &codePage);
+  char text[16];
+  int needed = std::snprintf(text, sizeof text, "%u", codePage) + 1;
+  if (count == 0)
+    return needed;
+  if (count < needed) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::memcpy(data, text, static_cast<std::size_t>(needed));
+  return needed;
+}
+
+BOOL GetVersionExW(OSVERSIONINFOW *info) {
+  if (!info) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  DWORD size = info->dwOSVersionInfoSize;
+  if (size != sizeof(OSVERSIONINFOW) && size != sizeof(OSVERSIONINFOEXW)) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  info->dwMajorVersion = 6;
+  info->dwMinorVersion = 2;
+  info->dwBuildNumber = 9200;
+  info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+  std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
+  if (size == sizeof(OSVERSIONINFOEXW)) {
+    auto *ex = static_cast<OSVERSIONINFOEXW *>(info);
+    ex->wServicePackMajor = 0;
+    ex->wServicePackMinor = 0;
+    ex->wSuiteMask = 0x0100; // VER_SUITE_SINGLEUSERTS
+    ex->wProductType = 1;    // VER_NT_WORKSTATION
+    ex->wReserved = 0;
+  }
+  return 1;
+}
+
+} // namespace zeb::platform
