@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <regex>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -85,6 +86,33 @@ TEST_F(Contexts, AnExplicitKeyEqualToAThreadIdJoinsThatThreadsContext) {
                                       "2:Explicit - Start\n"
                                       "2:Explicit - End\n"
                                       "1:Implicit - End\n");
+}
+
+TEST_F(Contexts, AForkedChildKeysItsTimersByItsOwnThreadId) {
+  { CZEBTimer before(S("parent")); } // the parent's thread key is known now
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipeEnds[1], STDERR_FILENO);
+    {
+      CZEBTimer implicit(S("Implicit"));
+      CZEBTimer explicitKey(S("Explicit"), static_cast<int>(gettid()));
+    }
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(got));
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(Steps(text), "1:Implicit - Start\n"
+                         "2:Explicit - Start\n"
+                         "2:Explicit - End\n"
+                         "1:Implicit - End\n");
 }
 
 TEST_F(Contexts, ATimerEndedOnAnotherThreadClosesItsCreatorsContext) {

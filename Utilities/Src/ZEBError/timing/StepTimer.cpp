@@ -9,6 +9,10 @@
 #include <map>
 #include <memory>
 
+#if !defined(_WIN32)
+#include <pthread.h>
+#endif
+
 namespace {
 
 using zeb::timing::TimerLockGuard;
@@ -33,11 +37,24 @@ public:
 
 TimerContextRegistry g_TimerContexts ZEB_INIT_PRIORITY(ZEB_PRIORITY_TIMER_CONTEXTS);
 
+// The calling thread's id is the key of every default timer. On Linux asking
+// the kernel costs more than the rest of opening a timer, so each thread asks
+// once; a forked child asks again, as its thread has a new id.
+thread_local zeb::platform::DWORD t_ThreadKey = 0;
+#if !defined(_WIN32)
+const int g_ForgetThreadKeyInChild = pthread_atfork(nullptr, nullptr, [] { t_ThreadKey = 0; });
+#endif
+
+int ThreadKey() {
+  if (t_ThreadKey == 0)
+    t_ThreadKey = zeb::platform::GetCurrentThreadId();
+  return static_cast<int>(t_ThreadKey);
+}
+
 } // namespace
 
 CZEBTimer::CZEBTimer(char *name, int key)
-    : m_Key(key != 0 ? key : static_cast<int>(zeb::platform::GetCurrentThreadId())),
-      m_Context(nullptr) {
+    : m_Key(key != 0 ? key : ThreadKey()), m_Context(nullptr) {
   // Held from the first step to the last, so that no other thread can end
   // and remove the context between its lookup and the opening.
   TimerLockGuard lock;
