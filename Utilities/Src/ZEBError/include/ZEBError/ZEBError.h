@@ -3,6 +3,7 @@
 #ifndef ZEBERROR_ZEBERROR_H
 #define ZEBERROR_ZEBERROR_H
 
+#include <ZEBError/ZEBErrStr.h>
 #include <ZEBError/ZEBErrorCatalogue.h>
 #include <ZEBError/ZEBErrorTypes.h>
 #include <ZEBError/ZEBTimer.h>

@@ -9,3 +9,4 @@
 #include "Locale.h"
 #include "Runtime.h"
 #include "Types.h"
+#include "WideFormat.h"

@@ -35,5 +35,6 @@ using ::OutputDebugStringW;
 
 #include "Files.h"
 #include "Locale.h"
+#include "WideFormat.h"
 
 #define ZTEXT(s) L##s

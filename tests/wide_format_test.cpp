@@ -1,0 +1,255 @@
+// The wide formatting engine of the Linux platform layer: every case of
+// data/wide_format_cases.inc against the texts the Windows runtime wrote for
+// it, then what only the engine decides (refusals, bounds, huge fields).
+#include "platform/Platform.h"
+
+#include <ZEBError/ZEBErrorTypes.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdarg>
+#include <fstream>
+#include <math.h>
+#include <stddef.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace zeb::platform;
+
+namespace {
+
+struct Outcome {
+  int count;
+  std::u16string format;
+  std::u16string text;
+};
+
+// The escaped form of the data files (see tools/wide_format_cases).
+std::string Escape(const std::u16string &text) {
+  std::string out;
+  char hex[8];
+  for (char16_t unit : text) {
+    if (unit == u'\\') {
+      out += "\\\\";
+    } else if (unit == u'\t') {
+      out += "\\t";
+    } else if (unit == u'\n') {
+      out += "\\n";
+    } else if (unit >= 0x20 && unit < 0x7F) {
+      out += static_cast<char>(unit);
+    } else {
+      std::snprintf(hex, sizeof(hex), "\\u%04X", static_cast<unsigned>(unit));
+      out += hex;
+    }
+  }
+  return out;
+}
+
+std::u16string Unescape(const std::string &text) {
+  std::u16string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+      continue;
+    }
+    char kind = text[++i];
+    if (kind == 'u') {
+      out += static_cast<char16_t>(std::stoul(text.substr(i + 1, 4), nullptr, 16));
+      i += 4;
+    } else {
+      out += kind == 't' ? u'\t' : kind == 'n' ? u'\n' : u'\\';
+    }
+  }
+  return out;
+}
+
+std::vector<Outcome> LoadExpected() {
+  const char *name = sizeof(void *) == 8 ? "win64" : "win32";
+  std::ifstream in(std::string(ZEB_TEST_DATA_DIR "/wide_format_expected_") + name + ".txt");
+  std::vector<Outcome> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    std::size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
+    rows.push_back({std::stoi(line.substr(0, tab1)),
+                    Unescape(line.substr(tab1 + 1, tab2 - tab1 - 1)),
+                    Unescape(line.substr(tab2 + 1))});
+  }
+  return rows;
+}
+
+// Runs one case through all three entry points; they must agree.
+Outcome Run(const char16_t *format, ...) {
+  Outcome outcome{0, format, {}};
+  va_list args;
+  va_start(args, format);
+  outcome.count = _vscwprintf(format, args);
+  va_end(args);
+
+  std::vector<char16_t> counted(4096, u'\xFFFF');
+  va_start(args, format);
+  int written = _vsnwprintf(counted.data(), counted.size() - 1, format, args);
+  va_end(args);
+  EXPECT_EQ(written, outcome.count) << Escape(format);
+  if (written >= 0)
+    outcome.text.assign(counted.data(), static_cast<std::size_t>(written));
+
+  std::vector<char16_t> legacy(4096, u'\xFFFF');
+  va_start(args, format);
+  int legacyWritten = vswprintf(legacy.data(), format, args);
+  va_end(args);
+  EXPECT_EQ(legacyWritten, outcome.count) << Escape(format);
+  if (legacyWritten >= 0) {
+    EXPECT_EQ(std::u16string(legacy.data(), static_cast<std::size_t>(legacyWritten)), outcome.text);
+    EXPECT_EQ(legacy[static_cast<std::size_t>(legacyWritten)], 0) << "terminator";
+  }
+  return outcome;
+}
+
+std::vector<Outcome> RunAllCases() {
+  std::vector<Outcome> outcomes;
+#define WSTR(s) u##s
+#define WIDE_FORMAT_CASE(...) outcomes.push_back(Run(__VA_ARGS__));
+#include "data/wide_format_cases.inc"
+#undef WIDE_FORMAT_CASE
+#undef WSTR
+  return outcomes;
+}
+
+TEST(WideFormat, EveryCaseAsTheWindowsRuntimeWritesIt) {
+  const std::vector<Outcome> expected = LoadExpected();
+  const std::vector<Outcome> actual = RunAllCases();
+  ASSERT_EQ(actual.size(), expected.size()) << "regenerate the expected texts";
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    ASSERT_EQ(Escape(actual[i].format), Escape(expected[i].format)) << "case " << i;
+    EXPECT_EQ(actual[i].count, expected[i].count) << Escape(actual[i].format);
+    EXPECT_EQ(Escape(actual[i].text), Escape(expected[i].text)) << Escape(actual[i].format);
+  }
+}
+
+int Count(const char16_t *format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = _vscwprintf(format, args);
+  va_end(args);
+  return n;
+}
+
+int Counted(char16_t *buffer, std::size_t count, const char16_t *format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = _vsnwprintf(buffer, count, format, args);
+  va_end(args);
+  return n;
+}
+
+int Legacy(char16_t *buffer, const char16_t *format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = vswprintf(buffer, format, args);
+  va_end(args);
+  return n;
+}
+
+std::u16string Text(const char16_t *format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::u16string text(4096, u'\0');
+  int n = _vsnwprintf(text.data(), text.size(), format, args);
+  va_end(args);
+  text.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+  return text;
+}
+
+TEST(WideFormat, NullAndWriteThroughFormatsAreRefused) {
+  EXPECT_EQ(Count(nullptr), -1);
+  int target = 5;
+  EXPECT_EQ(Count(u"abc%n", &target), -1);
+  EXPECT_EQ(Count(u"%5ln", &target), -1);
+  EXPECT_EQ(target, 5) << "%n wrote through its argument";
+
+  char16_t buffer[16] = u"unchanged";
+  EXPECT_EQ(Legacy(buffer, u"abc%n", &target), -1);
+  EXPECT_EQ(buffer[0], 0) << "a refused format leaves an empty text";
+  buffer[0] = u'x';
+  EXPECT_EQ(Counted(buffer, 16, nullptr), -1);
+  EXPECT_EQ(buffer[0], 0);
+  EXPECT_EQ(Legacy(nullptr, u"abc"), -1);
+}
+
+TEST(WideFormat, CountedWritesStayWithinTheirCount) {
+  struct Row {
+    std::size_t count;
+    int result;
+    std::u16string stored; // the units in front of the first untouched one
+  };
+  const Row rows[] = {
+      {0, -1, u""},
+      {3, -1, u"abc"},
+      {5, -1, u"abc42"},
+      {6, 6, u"abc42!"},
+      {7, 6, std::u16string(u"abc42!\0", 7)},
+      {10, 6, std::u16string(u"abc42!\0", 7)},
+  };
+  for (const Row &row : rows) {
+    std::u16string buffer(12, u'#');
+    EXPECT_EQ(Counted(buffer.data(), row.count, u"abc%d!", 42), row.result) << row.count;
+    std::u16string expected = row.stored;
+    expected.append(12 - expected.size(), u'#');
+    EXPECT_EQ(Escape(buffer), Escape(expected)) << row.count;
+  }
+}
+
+TEST(WideFormat, HugeFieldsAreMeasuredWithoutBeingBuilt) {
+  EXPECT_EQ(Count(u"%2147483647d", 1), INT_MAX);
+  EXPECT_EQ(Count(u"%.1000000000f", 1.0), 1000000002);
+  EXPECT_EQ(Count(u"%.1000000000e", 1.0), 1000000002 + 5);
+  EXPECT_EQ(Count(u"%.1000000000a", 1.0), 1000000002 + 5);
+  EXPECT_EQ(Count(u"%.1000000000s", u"abc"), 3);
+  // More than an int can say, and fields that do not fit an int.
+  EXPECT_EQ(Count(u"%2147483647d%d", 1, 2), -1);
+  EXPECT_EQ(Count(u"%.2147483647f", 1.0), -1);
+  EXPECT_EQ(Count(u"%2147483648d", 1), -1);
+  EXPECT_EQ(Count(u"%.99999999999d", 1), -1);
+  EXPECT_EQ(Count(u"%*d", INT_MIN, 1), -1);
+  // A long precision is honoured digit for digit.
+  EXPECT_EQ(Text(u"%.40d", -1), u"-" + std::u16string(39, u'0') + u"1");
+  EXPECT_EQ(Text(u"%.40I64x", 0xABCull), std::u16string(37, u'0') + u"abc");
+}
+
+TEST(WideFormat, NarrowTextWidensByteForByte) {
+  char16_t out[8];
+  std::fill(std::begin(out), std::end(out), u'#');
+  EXPECT_EQ(mbstowcs(out, "a\x80\xff", 8), 3u);
+  EXPECT_EQ(std::u16string(out, 4), std::u16string(u"a\u0080\u00ff\0", 4));
+  EXPECT_EQ(out[4], u'#');
+
+  std::fill(std::begin(out), std::end(out), u'#');
+  EXPECT_EQ(mbstowcs(out, "abcdef", 3), 3u) << "stops at the count, no terminator";
+  EXPECT_EQ(std::u16string(out, 4), u"abc#");
+  EXPECT_EQ(mbstowcs(static_cast<char16_t *>(nullptr), "abcdef", 0), 6u);
+  EXPECT_EQ(mbstowcs(out, nullptr, 8), static_cast<std::size_t>(-1));
+}
+
+TEST(WideFormat, ThreadsFormatIndependently) {
+  const std::vector<Outcome> reference = RunAllCases();
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 5; ++round) {
+        std::vector<Outcome> mine = RunAllCases();
+        for (std::size_t i = 0; i < mine.size(); ++i)
+          mismatches[t] += mine[i].text != reference[i].text;
+      }
+    });
+  }
+  for (auto &thread : threads)
+    thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Regenerates tests/data/wide_format_expected_win32.txt and _win64.txt: the
+# cases of tests/data/wide_format_cases.inc formatted by the Windows runtime
+# (msvcrt's _vscwprintf/_vsnwprintf), built with MinGW and run under Wine.
+# Needs: mingw-w64 wine wine64 wine32:i386 (see scripts/deps.sh --windows).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+work="$(mktemp -d)"
+trap 'WINEPREFIX="$work/prefix" wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+timeout 300 wineboot -i >/dev/null 2>&1 </dev/null
+
+for target in i686:win32 x86_64:win64; do
+  arch="${target%%:*}" name="${target##*:}"
+  # -D__USE_MINGW_ANSI_STDIO=0: msvcrt formats, not MinGW's own printf.
+  "$arch-w64-mingw32-g++" -std=c++20 -O1 -Wall -Wextra -D__USE_MINGW_ANSI_STDIO=0 \
+    -static -static-libgcc -static-libstdc++ \
+    -I"$root/Utilities/Src/ZEBError/include" -I"$root/tests/data" \
+    "$root/tools/wide_format_cases/wide_format_cases.cpp" -o "$work/cases_$name.exe"
+  timeout 120 wine "$work/cases_$name.exe" "Z:${work//\//\\}\\$name.txt" </dev/null
+  { echo "# tests/data/wide_format_cases.inc as msvcrt formats it ($name; tools/wide_format_cases)"
+    cat "$work/$name.txt"; } >"$root/tests/data/wide_format_expected_$name.txt"
+  echo "wrote tests/data/wide_format_expected_$name.txt ($(grep -vc '^#' "$root/tests/data/wide_format_expected_$name.txt") cases)"
+done
