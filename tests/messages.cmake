@@ -4,3 +4,29 @@
 add_executable(messages_probe messages_probe.cpp)
 target_include_directories(messages_probe PRIVATE ${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError)
 target_link_libraries(messages_probe PRIVATE ZEBError::ZEBError Threads::Threads)
+
+zeb_add_test(messages)
+target_compile_definitions(messages_test PRIVATE MESSAGES_PROBE="$<TARGET_FILE:messages_probe>")
+add_dependencies(messages_test messages_probe)
+
+# The Linux stand-ins and the conversion rule, built from their sources.
+if(NOT WIN32)
+  zeb_add_test(messages_platform LIBS ZEBErrorLocaleStandIns ZEBErrorGeneratedTables Threads::Threads)
+  target_compile_definitions(messages_platform_test PRIVATE
+    CODEPAGE_DIR="${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError/platform/codepages")
+endif()
+
+# Every message of every language through the library against the sources,
+# also read with every other code page, and as zeberr shows them.
+add_test(NAME messages_catalogue
+  COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/messages_catalogue_test.py
+          $<TARGET_FILE:messages_probe> $<TARGET_FILE:zeberr>)
+set_tests_properties(messages_catalogue PROPERTIES TIMEOUT 300)
+
+# The message sources keep every rule of the catalogue (the build checks the
+# same when it makes the tables; this names each broken rule in the test log).
+add_test(NAME messages_data COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/check_messages.py)
+
+zeb_add_test(zeberr_messages LIBS zeberr_args)
+target_compile_definitions(zeberr_messages_test PRIVATE ZEBERR_EXE="$<TARGET_FILE:zeberr>")
+add_dependencies(zeberr_messages_test zeberr)

@@ -63,7 +63,8 @@ struct RunResult {
 };
 
 RunResult RunZeberr(const std::string &args) {
-  std::string command = std::string(ZEBERR_EXE) + " " + args + " 2>&1";
+  // Under the C locale: messages, which other locales add, are not checked here.
+  std::string command = "LC_ALL=C " + std::string(ZEBERR_EXE) + " " + args + " 2>&1";
   RunResult run{-1, {}};
   FILE *pipe = popen(command.c_str(), "r");
   if (!pipe)

@@ -1,11 +1,14 @@
 // zeberr: looks up the product's error codes.
 #include "CodeArgument.h"
+#include "MachineMessages.h"
+#include "MessageLanguages.h"
 
 #include <ZEBError/ZEBError.h>
 
 #include "platform/Utf8.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,11 +16,13 @@
 namespace {
 
 constexpr const char *kUsage =
-    "usage: zeberr [--json] CODE...\n"
-    "       zeberr [--json] --list\n"
+    "usage: zeberr [--json] [--lang LANG] CODE...\n"
+    "       zeberr [--json] [--lang LANG] --list\n"
     "\n"
     "Prints each error code as 8 hexadecimal digits and its symbolic name, or\n"
-    "its hexadecimal text when the code is not in the catalogue.\n"
+    "its hexadecimal text when the code is not in the catalogue, followed by its\n"
+    "message in the machine's language (the locale environment: LC_ALL, then\n"
+    "LC_MESSAGES, then LANG) when it has one there. Messages are UTF-8.\n"
     "\n"
     "CODE is one of:\n"
     "  0xC201001B        hexadecimal with 0x\n"
@@ -28,9 +33,13 @@ constexpr const char *kUsage =
     "  E_FILE_NOT_FOUND  a symbolic name (any case)\n"
     "\n"
     "Options:\n"
-    "  --list   print the whole catalogue\n"
-    "  --json   print machine-readable JSON\n"
-    "  --help   print this help\n"
+    "  --lang LANG  the messages of another language instead: de-DE (or de_DE),\n"
+    "               its identifier 0x0407, or all for the twelve side by side.\n"
+    "               Languages: ar-SA zh-CN zh-TW cs-CZ da-DK de-DE el-GR es-ES\n"
+    "               fi-FI fr-FR he-IL hu-HU\n"
+    "  --list       print the whole catalogue\n"
+    "  --json       print machine-readable JSON\n"
+    "  --help       print this help\n"
     "\n"
     "Exit status: 0 when every code was found, 1 when any was not, 2 on a usage error.\n";
 
@@ -38,12 +47,14 @@ struct Result {
   std::uint32_t code;
   bool found;
   std::string name; // the symbolic name, or the hexadecimal text
+  // The machine's message, or with --lang one entry per chosen language.
+  std::vector<std::optional<std::string>> messages;
 };
 
 Result Lookup(std::uint32_t code) {
   std::string name = zeb::platform::Utf16ToUtf8(ZEBGetErrorCode(code));
   bool found = zeberr::CodeOfName(name).has_value();
-  return Result{code, found, std::move(name)};
+  return Result{code, found, std::move(name), {}};
 }
 
 std::string JsonString(std::string_view text) {
@@ -64,18 +75,44 @@ std::string JsonString(std::string_view text) {
   return out + "\"";
 }
 
-void PrintText(const std::vector<Result> &results) {
-  for (const Result &r : results)
-    std::printf("%08X  %s\n", r.code, r.name.c_str());
+std::string JsonMessage(const std::optional<std::string> &message) {
+  return message ? JsonString(*message) : "null";
 }
 
-void PrintJson(const std::vector<Result> &results) {
+void PrintText(const std::vector<Result> &results,
+               const std::vector<zeberr::MessageLanguage> *languages) {
+  for (const Result &r : results) {
+    if (!languages) {
+      const std::optional<std::string> &message = r.messages[0];
+      std::printf("%08X  %s%s%s\n", r.code, r.name.c_str(), message ? "  " : "",
+                  message ? message->c_str() : "");
+      continue;
+    }
+    std::printf("%08X  %s\n", r.code, r.name.c_str());
+    for (std::size_t i = 0; i < languages->size(); ++i) {
+      const std::optional<std::string> &message = r.messages[i];
+      std::printf("  %s  %s\n", (*languages)[i].tag, message ? message->c_str() : "(no message)");
+    }
+  }
+}
+
+void PrintJson(const std::vector<Result> &results,
+               const std::vector<zeberr::MessageLanguage> *languages) {
   std::printf("[");
   for (std::size_t i = 0; i < results.size(); ++i) {
     const Result &r = results[i];
-    std::printf("%s\n  {\"code\": \"%08X\", \"value\": %u, \"found\": %s, \"name\": %s}",
+    std::printf("%s\n  {\"code\": \"%08X\", \"value\": %u, \"found\": %s, \"name\": %s",
                 i ? "," : "", r.code, r.code, r.found ? "true" : "false",
                 JsonString(r.name).c_str());
+    if (!languages) {
+      std::printf(", \"message\": %s}", JsonMessage(r.messages[0]).c_str());
+      continue;
+    }
+    std::printf(", \"messages\": {");
+    for (std::size_t j = 0; j < languages->size(); ++j)
+      std::printf("%s\"%s\": %s", j ? ", " : "", (*languages)[j].tag,
+                  JsonMessage(r.messages[j]).c_str());
+    std::printf("}}");
   }
   std::printf("\n]\n");
 }
@@ -90,6 +127,8 @@ int UsageError(const std::string &message) {
 int main(int argc, char **argv) {
   bool json = false;
   bool list = false;
+  bool machineMessages = false;
+  std::optional<std::vector<zeberr::MessageLanguage>> languages;
   std::vector<std::string_view> codes;
   bool optionsDone = false;
   for (int i = 1; i < argc; ++i) {
@@ -103,6 +142,15 @@ int main(int argc, char **argv) {
       json = true;
     } else if (!optionsDone && arg == "--list") {
       list = true;
+    } else if (!optionsDone && arg == "--lang") {
+      if (i + 1 == argc)
+        return UsageError("--lang needs a language");
+      zeberr::ParsedLanguages parsed = zeberr::ParseLanguageArgument(argv[++i]);
+      if (!parsed.error.empty())
+        return UsageError(parsed.error);
+      languages = parsed.languages;
+    } else if (!optionsDone && arg == zeberr::kMachineMessagesOption) {
+      machineMessages = true;
     } else if (!optionsDone && arg.size() > 1 && arg[0] == '-' &&
                !(arg[1] >= '0' && arg[1] <= '9')) {
       return UsageError("unknown option '" + std::string(arg) + "'");
@@ -115,19 +163,41 @@ int main(int argc, char **argv) {
   if (!list && codes.empty())
     return UsageError("no code given");
 
-  std::vector<Result> results;
+  std::vector<std::uint32_t> values;
   if (list) {
-    for (std::uint32_t code : zeberr::CatalogueCodes())
-      results.push_back(Lookup(code));
+    values = zeberr::CatalogueCodes();
   } else {
     for (std::string_view text : codes) {
       zeberr::ParsedCode parsed = zeberr::ParseCodeArgument(text);
       if (!parsed.error.empty())
         return UsageError(parsed.error);
-      results.push_back(Lookup(parsed.code));
+      values.push_back(parsed.code);
     }
   }
-  json ? PrintJson(results) : PrintText(results);
+  if (machineMessages) {
+    zeberr::PrintMachineMessages(values);
+    return 0;
+  }
+
+  std::vector<Result> results;
+  for (std::uint32_t code : values)
+    results.push_back(Lookup(code));
+  if (languages) {
+    for (const zeberr::MessageLanguage &language : *languages) {
+      zeberr::LanguageMessages found = zeberr::MessagesInLanguage(language, values);
+      if (!found.error.empty()) {
+        std::fprintf(stderr, "zeberr: %s\n", found.error.c_str());
+        return 2;
+      }
+      for (std::size_t i = 0; i < results.size(); ++i)
+        results[i].messages.push_back(std::move(found.messages[i]));
+    }
+  } else {
+    for (Result &r : results)
+      r.messages.push_back(zeberr::MachineMessage(r.code));
+  }
+  const std::vector<zeberr::MessageLanguage> *chosen = languages ? &*languages : nullptr;
+  json ? PrintJson(results, chosen) : PrintText(results, chosen);
   for (const Result &r : results)
     if (!r.found)
       return 1;

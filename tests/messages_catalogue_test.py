@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Every message of every language through the library, against the sources.
+
+Usage: messages_catalogue_test.py PROBE ZEBERR
+
+1. Under each language's locale, every code gives exactly its source text
+   (stored in the language's code page and read back with it), every other
+   value its symbolic name or hexadecimal text.
+2. Under each language's messages with a thread locale of each other code page,
+   every code gives exactly Windows' reading of the stored bytes in that code
+   page, as the reference tables give it.
+3. zeberr --lang all shows the same texts.
+"""
+
+import json
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
+import zebmsg  # noqa: E402
+
+# One locale per code page, for the thread's code page.
+THREAD_LOCALES = {936: "zh_CN.UTF-8", 950: "zh_TW.UTF-8", 1250: "cs_CZ.UTF-8", 1252: "de_DE.UTF-8",
+                  1253: "el_GR.UTF-8", 1255: "he_IL.UTF-8", 1256: "ar_SA.UTF-8"}
+EXTRA = {0x0: "0", 0x1B: "1b", 0x80004005: "80004005", 0x8201001B: "8201001b",
+         0xC2010025: "c2010025", 0xC201016F: "c201016f", 0xFFFFFFFF: "ffffffff"}
+
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    if len(failures) <= 30:
+        print("FAIL: " + message)
+
+
+def clean_env(**locale):
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith("LC_") and k not in ("LANG", "LANGUAGE")}
+    env.update(locale)
+    return env
+
+
+def probe(path, **locale):
+    out = subprocess.run([path, "--all"], env=clean_env(**locale), stdout=subprocess.PIPE,
+                         check=True).stdout.decode("ascii")
+    texts = {}
+    for line in out.splitlines():
+        code, units, same = line.split("\t")
+        texts[int(code, 16)] = "".join(chr(int(u, 16)) for u in units.split())
+        if same != "same":
+            fail("%s %s: ZEBGetFormattedError differs from ZEBGetErrorString" % (locale, code))
+    return texts
+
+
+_TABLES = {}
+
+
+def windows_reading(raw, codepage):
+    """What MultiByteToWideChar gives for the bytes, by the reference tables."""
+    if codepage not in _TABLES:
+        rows = {}
+        with open(os.path.join(zebmsg.CODEPAGE_DIR, "cp%d.tsv" % codepage)) as f:
+            for line in f:
+                hexbytes, unit = line.rstrip("\n").split("\t")
+                rows[bytes.fromhex(hexbytes)] = chr(int(unit, 16))
+        _TABLES[codepage] = (rows, {k[0] for k in rows if len(k) == 2})
+    rows, leads = _TABLES[codepage]
+    out, i = [], 0
+    while i < len(raw):
+        if raw[i] in leads and i + 1 < len(raw):
+            out.append(rows[raw[i:i + 2]])
+            i += 2
+        else:
+            out.append(rows[raw[i:i + 1]])
+            i += 1
+    return "".join(out)
+
+
+def main(argv):
+    probe_path, zeberr_path = argv[1], argv[2]
+    names = dict(zebmsg.catalogue())
+    sources = {}
+    for tag, langid, codepage, *_ in zebmsg.LANGUAGES:
+        sources[tag] = {code: text for _, code, _, text in zebmsg.read_language(tag)}
+        locale = tag.replace("-", "_") + ".UTF-8"
+        got = probe(probe_path, LC_ALL=locale)
+        for code, name in names.items():
+            want = sources[tag].get(code, name)
+            if code in sources[tag]:
+                # The stored bytes read back with their own code page are the source.
+                assert windows_reading(zebmsg.encode(want, codepage), codepage) == want
+            if got.get(code) != want:
+                fail("%s %08X: %r, want %r" % (tag, code, got.get(code), want))
+        for code, text in EXTRA.items():
+            if got.get(code) != text:
+                fail("%s %08X: %r, want %r" % (tag, code, got.get(code), text))
+
+        for thread_cp, thread_locale in THREAD_LOCALES.items():
+            if thread_cp == codepage:
+                continue
+            got = probe(probe_path, LC_MESSAGES=locale, LC_CTYPE=thread_locale)
+            for code, name in names.items():
+                if code in sources[tag]:
+                    want = windows_reading(zebmsg.encode(sources[tag][code], codepage), thread_cp)
+                else:
+                    want = name
+                if got.get(code) != want:
+                    fail("%s read as %d, %08X: %r, want %r" % (tag, thread_cp, code, got.get(code), want))
+
+    shown = json.loads(subprocess.run([zeberr_path, "--json", "--lang", "all", "--list"],
+                                      env=clean_env(), stdout=subprocess.PIPE,
+                                      check=True).stdout.decode("utf-8"))
+    for row in shown:
+        code = int(row["code"], 16)
+        for tag, *_ in zebmsg.LANGUAGES:
+            if row["messages"][tag] != sources[tag].get(code):
+                fail("zeberr %s %08X: %r, want %r" % (tag, code, row["messages"][tag],
+                                                      sources[tag].get(code)))
+
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
