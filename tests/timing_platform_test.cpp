@@ -55,14 +55,20 @@ TEST(TempPath, IsTmpdirOrTmpWithATrailingSeparator) {
   struct Case {
     const char *tmpdir, *path;
   } const cases[] = {
-      {"/var/x", "/var/x/"}, {"/var/x/", "/var/x/"}, {"", "/tmp/"}, {nullptr, "/tmp/"}};
+      {"/var/x", "/var/x/"},
+      {"/var/x/", "/var/x/"},
+      {"/tmp/B\xC3\xBCr\xC3\xB6 \xF0\x9F\x93\x80", "/tmp/B\xC3\xBCr\xC3\xB6 \xF0\x9F\x93\x80/"},
+      {"", "/tmp/"},
+      {nullptr, "/tmp/"}};
   for (const Case &c : cases) {
     if (c.tmpdir)
       setenv("TMPDIR", c.tmpdir, 1);
     else
       unsetenv("TMPDIR");
     WCHAR buffer[MAX_PATH + 1] = {};
-    EXPECT_EQ(GetTempPathW(MAX_PATH, buffer), std::string(c.path).size());
+    // The count is in 16-bit units, terminator excluded.
+    const DWORD written = GetTempPathW(MAX_PATH, buffer);
+    EXPECT_EQ(written, std::char_traits<char16_t>::length(buffer));
     EXPECT_EQ(U8(buffer), c.path);
   }
   // Too small a buffer: left untouched, the size needed comes back.
