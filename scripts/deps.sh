@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [--windows]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ python3 googletest libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev)
+packages=(cmake ninja-build g++ python3 googletest libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev gettext)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -29,11 +29,29 @@ int Fail(DWORD error) {
 // path of every message lookup.
 int ConvertSingleByteText(const WCHAR *single, const unsigned char *text, LPWSTR out,
                           int capacity) {
-  for (int i = 0; i < capacity; ++i) {
-    unsigned char byte = text[i];
-    out[i] = single[byte];
-    if (byte == 0)
-      return i + 1;
+  std::size_t length = strnlen(reinterpret_cast<const char *>(text), capacity);
+  if (length == static_cast<std::size_t>(capacity))
+    return Fail(ERROR_INSUFFICIENT_BUFFER); // no room for the terminator
+  for (std::size_t i = 0; i <= length; ++i)
+    out[i] = single[text[i]];
+  return static_cast<int>(length + 1);
+}
+
+// A double-byte code page, a zero-terminated text and room to write.
+int ConvertDoubleByteText(const CodePageTable &table, const unsigned char *text, LPWSTR out,
+                          int capacity) {
+  const unsigned width = table.trailLast - table.trailFirst + 1u;
+  for (int written = 0; written < capacity; ++written) {
+    unsigned byte = *text++;
+    unsigned row = table.leadRow[byte];
+    if (row != 0 && *text != 0) {
+      unsigned column = *text++ - unsigned{table.trailFirst}; // wraps around below the span
+      out[written] = column < width ? table.pairs[(row - 1) * width + column] : table.otherTrail;
+    } else {
+      out[written] = table.single[byte];
+      if (byte == 0)
+        return written + 1;
+    }
   }
   return Fail(ERROR_INSUFFICIENT_BUFFER);
 }
@@ -86,8 +104,9 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPW
   auto bytes = reinterpret_cast<const unsigned char *>(text);
   if (capacity == 0)
     return Convert(*table, bytes, length, nullptr, 0);
-  if (!table->leadRow && length == -1)
-    return ConvertSingleByteText(table->single, bytes, out, capacity);
+  if (length == -1)
+    return table->leadRow ? ConvertDoubleByteText(*table, bytes, out, capacity)
+                          : ConvertSingleByteText(table->single, bytes, out, capacity);
   return Convert(*table, bytes, length, out, capacity);
 }
 
