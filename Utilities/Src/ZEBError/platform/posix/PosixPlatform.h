@@ -8,5 +8,6 @@
 #include "LastError.h"
 #include "Locale.h"
 #include "Runtime.h"
+#include "com/Com.h"
 #include "Types.h"
 #include "WideFormat.h"

@@ -1,0 +1,129 @@
+// Per-thread COM membership and the per-process class registry.
+#include "Apartment.h"
+#include "ComInternal.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace zeb::platform {
+
+namespace {
+
+struct ThreadMembership {
+  unsigned long count = 0; // counted CoInitializeEx calls not yet undone
+  DWORD model = 0;         // COINIT_APARTMENTTHREADED or COINIT_MULTITHREADED
+};
+thread_local ThreadMembership t_membership;
+
+struct Registration {
+  CLSID clsid;
+  IClassFactory *factory;
+  DWORD context;
+  DWORD cookie;
+};
+
+// Constant-initialised, so that servers can register from their own load-time
+// constructors whatever the order in which libraries start.
+struct ClassRegistry {
+  std::mutex lock;
+  std::vector<Registration> entries; // later registrations after earlier ones
+  DWORD nextCookie = 1;
+
+  ~ClassRegistry() {
+    for (Registration &r : entries)
+      r.factory->Release();
+  }
+};
+constinit ClassRegistry g_registry;
+
+} // namespace
+
+HRESULT CoInitializeEx(LPVOID reserved, DWORD model) {
+  if (reserved)
+    return E_INVALIDARG;
+  DWORD apartment = model & COINIT_APARTMENTTHREADED;
+  ThreadMembership &m = t_membership;
+  if (m.count == 0) {
+    m.model = apartment;
+    m.count = 1;
+    return S_OK;
+  }
+  if (m.model != apartment)
+    return RPC_E_CHANGED_MODE;
+  ++m.count;
+  return S_FALSE;
+}
+
+HRESULT CoInitialize(LPVOID reserved) { return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED); }
+
+void CoUninitialize() {
+  if (t_membership.count > 0)
+    --t_membership.count;
+}
+
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown *outer, DWORD context, REFIID riid,
+                         LPVOID *object) {
+  if (!object)
+    return E_POINTER;
+  *object = nullptr;
+  if (t_membership.count == 0)
+    return CO_E_NOTINITIALIZED;
+  IClassFactory *factory = nullptr;
+  {
+    std::lock_guard lock(g_registry.lock);
+    auto &entries = g_registry.entries;
+    auto found = std::find_if(entries.rbegin(), entries.rend(), [&](const Registration &r) {
+      return r.clsid == clsid && (r.context & context) != 0;
+    });
+    if (found == entries.rend())
+      return REGDB_E_CLASSNOTREG;
+    factory = found->factory;
+    factory->AddRef();
+  }
+  HRESULT hr = factory->CreateInstance(outer, riid, object);
+  factory->Release();
+  if (FAILED(hr))
+    *object = nullptr;
+  return hr;
+}
+
+HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown *classObject, DWORD context, DWORD,
+                              DWORD *cookie) {
+  if (!classObject || !cookie)
+    return E_INVALIDARG;
+  *cookie = 0;
+  IClassFactory *factory = nullptr;
+  HRESULT hr = classObject->QueryInterface(IID_IClassFactory, reinterpret_cast<void **>(&factory));
+  if (FAILED(hr))
+    return hr;
+  std::lock_guard lock(g_registry.lock);
+  DWORD assigned = g_registry.nextCookie++;
+  try {
+    g_registry.entries.push_back({clsid, factory, context, assigned});
+  } catch (const std::bad_alloc &) {
+    factory->Release();
+    return E_OUTOFMEMORY;
+  }
+  *cookie = assigned;
+  return S_OK;
+}
+
+HRESULT CoRevokeClassObject(DWORD cookie) {
+  IClassFactory *factory = nullptr;
+  {
+    std::lock_guard lock(g_registry.lock);
+    auto &entries = g_registry.entries;
+    auto found = std::find_if(entries.begin(), entries.end(),
+                              [&](const Registration &r) { return r.cookie == cookie; });
+    if (found == entries.end())
+      return CO_E_OBJNOTREG;
+    factory = found->factory;
+    entries.erase(found);
+  }
+  // Released outside the lock: the last release may run any code of the server.
+  factory->Release();
+  return S_OK;
+}
+
+} // namespace zeb::platform

@@ -1,0 +1,18 @@
+// Shared inside libZEBCom only: the live counters and the allocation switch.
+#pragma once
+
+#include "ComDiagnostics.h"
+
+#include <atomic>
+
+namespace zeb::platform::com {
+
+extern std::atomic<long> g_liveObjects;
+extern std::atomic<long> g_liveStrings;
+extern std::atomic<long> g_liveArrays;
+
+// False when the failure switch of ComFailStringAllocationsAfter says this
+// allocation fails.
+bool MayAllocateString();
+
+} // namespace zeb::platform::com
