@@ -4,6 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ python3 googletest libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev gettext)
+# System state: sd-bus, and the private bus and mock services of its tests.
+packages+=(libsystemd-dev python3-dbusmock dbus)
 
 missing=()
 for p in "${packages[@]}"; do

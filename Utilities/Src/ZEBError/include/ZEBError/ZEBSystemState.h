@@ -21,13 +21,16 @@ public:
   CZEBSystemState &operator=(const CZEBSystemState &other);
 
 private:
-  CZEBSystemState();
+  // constexpr, so that m_Singleton is constant-initialized: its counters are
+  // valid before any start-up code of the library has run.
+  constexpr CZEBSystemState() : m_DisableCount(), m_RestoreCount() {}
   virtual ~CZEBSystemState();
   static bool EnableScreenSaver(bool enable);
   static bool EnableSleep_thread(bool enable);
 
-  ZEB_LONG m_DisableCount[2];
-  ZEB_LONG m_RestoreCount[2];
+  // Indexed by E_STATE; changed only by atomic increment and decrement.
+  ZEB_LONG m_DisableCount[2]; // Disable calls minus Enable calls; below 0 after surplus Enables
+  ZEB_LONG m_RestoreCount[2]; // restores owed by the first Disable of the current run
   static CZEBSystemState m_Singleton;
 };
 

@@ -9,5 +9,6 @@
 #include "Locale.h"
 #include "Runtime.h"
 #include "com/Com.h"
+#include "System.h"
 #include "Types.h"
 #include "WideFormat.h"

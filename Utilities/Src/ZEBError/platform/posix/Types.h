@@ -21,6 +21,9 @@ using LPCWSTR = const WCHAR *;
 using LPSTR = char *;
 using LPCSTR = const char *;
 
+constexpr BOOL FALSE = 0;
+constexpr BOOL TRUE = 1;
+
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "System.h"
+
 namespace zeb::platform {
 
 using ::BOOL;

@@ -1,0 +1,117 @@
+// SystemParametersInfoW for the screen-saver flag, over the freedesktop
+// screen-saver service on the session bus. Windows keeps one flag per desktop;
+// here the process holds at most one inhibition cookie, taken when the flag is
+// cleared and given back when it is set again.
+#include "../Platform.h"
+#include "SdBus.h"
+
+#include <mutex>
+
+namespace zeb::platform {
+
+#if ZEB_HAVE_SDBUS
+
+namespace {
+
+constexpr const char *kService = "org.freedesktop.ScreenSaver";
+constexpr const char *kPath = "/org/freedesktop/ScreenSaver";
+constexpr const char *kInterface = "org.freedesktop.ScreenSaver";
+
+// The process's inhibition. The services drop an inhibition when the
+// connection that took it closes, so that connection stays open while the
+// cookie is held and is closed as soon as it is given back.
+struct Inhibition {
+  std::mutex lock;
+  sdbus::Bus bus;
+  std::uint32_t cookie = 0;
+};
+
+Inhibition &TheInhibition() {
+  // Never destroyed: an inhibition still held when the library goes away
+  // stays in force until the process ends, as the Windows setting would.
+  static Inhibition *inhibition = new Inhibition;
+  return *inhibition;
+}
+
+// True when the screen-saver service has an owner on the session bus.
+bool ServicePresent() {
+  sdbus::Bus bus = sdbus::OpenSessionBus("zeberror-screensaver-query");
+  if (!bus)
+    return false;
+  sdbus::Error error;
+  sd_bus_message *raw = nullptr;
+  if (sd_bus_call_method(bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                         "org.freedesktop.DBus", "NameHasOwner", &error, &raw, "s", kService) < 0)
+    return false;
+  sdbus::Message reply(raw);
+  int hasOwner = 0;
+  return sd_bus_message_read(reply.get(), "b", &hasOwner) >= 0 && hasOwner;
+}
+
+BOOL Inhibit(Inhibition &state) {
+  if (state.bus)
+    return TRUE; // already inactive for this process
+  sdbus::Bus bus = sdbus::OpenSessionBus("zeberror-screensaver");
+  if (!bus)
+    return FALSE;
+  sdbus::Error error;
+  sd_bus_message *raw = nullptr;
+  if (sd_bus_call_method(bus.get(), kService, kPath, kInterface, "Inhibit", &error, &raw, "ss",
+                         sdbus::ProgramName(), "Work in progress") < 0)
+    return FALSE;
+  sdbus::Message reply(raw);
+  std::uint32_t cookie = 0;
+  if (sd_bus_message_read(reply.get(), "u", &cookie) < 0)
+    return FALSE; // closing the connection drops whatever the service holds for it
+  state.bus = std::move(bus);
+  state.cookie = cookie;
+  return TRUE;
+}
+
+BOOL UnInhibit(Inhibition &state) {
+  if (!state.bus)
+    return TRUE; // nothing held: already active for this process
+  sdbus::Error error;
+  sd_bus_call_method(state.bus.get(), kService, kPath, kInterface, "UnInhibit", &error, nullptr,
+                     "u", state.cookie);
+  // Even when the call failed (service gone, process forked), closing the
+  // connection ends the inhibition at the service.
+  state.bus.reset();
+  state.cookie = 0;
+  return TRUE;
+}
+
+} // namespace
+
+BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, void *pvParam, UINT /*fWinIni*/) {
+  Inhibition &state = TheInhibition();
+  switch (uiAction) {
+  case SPI_GETSCREENSAVEACTIVE: {
+    if (!pvParam)
+      return FALSE;
+    std::lock_guard guard(state.lock);
+    if (state.bus) {
+      *static_cast<BOOL *>(pvParam) = FALSE;
+      return TRUE;
+    }
+    if (!ServicePresent())
+      return FALSE;
+    *static_cast<BOOL *>(pvParam) = TRUE;
+    return TRUE;
+  }
+  case SPI_SETSCREENSAVEACTIVE: {
+    std::lock_guard guard(state.lock);
+    return uiParam ? UnInhibit(state) : Inhibit(state);
+  }
+  default:
+    return FALSE;
+  }
+}
+
+#else // no libsystemd: there is no screen-saver service to ask
+
+BOOL SystemParametersInfoW(UINT, UINT, void *, UINT) { return FALSE; }
+
+#endif
+
+} // namespace zeb::platform
