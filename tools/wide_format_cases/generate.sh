@@ -2,7 +2,8 @@
 # Regenerates tests/data/wide_format_expected_win32.txt and _win64.txt: the
 # cases of tests/data/wide_format_cases.inc formatted by the Windows runtime
 # (msvcrt's _vscwprintf/_vsnwprintf), built with MinGW and run under Wine.
-# Needs: mingw-w64 wine wine64 wine32:i386 (see scripts/deps.sh --windows).
+# Needs MinGW-w64 and Wine: dpkg --add-architecture i386 && apt-get update &&
+#   apt-get install -y mingw-w64 wine wine64 wine32:i386
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"

@@ -37,15 +37,30 @@ unsigned short *EmptyText() {
   return text;
 }
 
-// Measures, allocates exactly n + 1 units and writes: the argument list is
-// walked twice from the same start. The write is bounded by the measured
-// size, so an argument that changes in between cannot overrun the buffer.
+// The text goes into an exactly sized buffer of n + 1 units. Most error
+// texts are short: they are written once into a stack buffer and copied.
+// Longer ones are measured first, then written into their own buffer; the
+// write is bounded by the measured size, so an argument that changes in
+// between cannot overrun it.
 unsigned short *Format(const WCHAR *format, va_list args) {
   if (!format)
     return EmptyText();
+  WCHAR small[256];
+  va_list first;
+  va_copy(first, args);
+  int n = zeb::platform::_vsnwprintf(small, sizeof(small) / sizeof(small[0]), format, first);
+  va_end(first);
+  if (n >= 0 && static_cast<std::size_t>(n) < sizeof(small) / sizeof(small[0])) {
+    unsigned short *text = Allocate(static_cast<std::size_t>(n) + 1);
+    if (!text)
+      return EmptyText();
+    std::memcpy(text, small, (static_cast<std::size_t>(n) + 1) * sizeof(unsigned short));
+    return text;
+  }
+
   va_list measure;
   va_copy(measure, args);
-  int n = zeb::platform::_vscwprintf(format, measure);
+  n = zeb::platform::_vscwprintf(format, measure);
   va_end(measure);
   if (n < 0)
     return EmptyText();
