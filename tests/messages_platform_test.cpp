@@ -1,6 +1,7 @@
 // The Linux stand-ins of the locale and code-page calls, and the conversion
 // rule, built from their sources (the library does not export them).
 #include "messages/ConversionCodePage.h"
+#include "messages/MessageLookup.h"
 #include "platform/Platform.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +257,36 @@ TEST(LocaleEnvironment, IsReadOnceAndKept) {
         std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// Under rule A each thread's messages are read with its own thread's code
+// page: the stored 936 bytes of "只读" (D6 BB B6 C1) as Chinese on one thread,
+// as code page 1252 on a thread whose locale is German, and not at all on a
+// thread whose code page the conversion does not know (no message: the caller
+// falls back to the name). Run in a fresh process whose machine is Chinese.
+int ThreadsReadWithTheirOwnCodePage() {
+  for (const char *name : {"LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANG"})
+    unsetenv(name);
+  setenv("LC_ALL", "zh_CN.UTF-8", 1);
+  auto lookUp = [](LCID locale) {
+    if (locale && !SetThreadLocale(locale))
+      return std::u16string(u"<no locale>");
+    WCHAR *text = zeb::messages::LookUpMessage(0xC201004E);
+    return text ? std::u16string(text) : std::u16string(u"<none>");
+  };
+  std::u16string own, german, russian;
+  std::thread a([&] { own = lookUp(0); });
+  std::thread b([&] { german = lookUp(0x0407); });
+  std::thread c([&] { russian = lookUp(0x0419); });
+  a.join();
+  b.join();
+  c.join();
+  return own == u"只读" && german == u"\u00D6\u00BB\u00B6\u00C1" && russian == u"<none>" ? 0 : 1;
+}
+
+TEST(MessageLookup, EachThreadReadsWithItsOwnCodePage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(ThreadsReadWithTheirOwnCodePage()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

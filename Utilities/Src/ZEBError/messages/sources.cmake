@@ -9,7 +9,7 @@
 #
 # Both live in the object library ZEBErrorGeneratedTables. The white-box tests
 # also get ZEBErrorLocaleStandIns: their own copy of the Linux locale and
-# code-page stand-ins and of the conversion rule.
+# code-page stand-ins, the conversion rule and the message lookup.
 set(ZEB_GENERATED_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated)
 set(ZEB_TOOLS_DIR ${PROJECT_SOURCE_DIR}/tools)
 file(GLOB ZEB_MESSAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/messages/data/*.txt)
@@ -48,7 +48,8 @@ if(NOT WIN32)
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/posix/LastError.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/posix/Locale.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/posix/LocaleNames.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/messages/ConversionCodePage.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/messages/ConversionCodePage.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/messages/MessageLookup.cpp)
   target_include_directories(ZEBErrorLocaleStandIns PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   set_target_properties(ZEBErrorLocaleStandIns PROPERTIES EXCLUDE_FROM_ALL ON)
 endif()

@@ -1,0 +1,14 @@
+// The message lookup: the stored text of a code in the system default
+// language, converted to UTF-16 with the conversion code page.
+#pragma once
+
+#include "platform/Platform.h"
+
+namespace zeb::messages {
+
+// The message of `code`, or null when the system default language has none or
+// its conversion fails. The text lives in a buffer of the calling thread,
+// valid until that thread's next lookup.
+platform::WCHAR *LookUpMessage(platform::ULONG code);
+
+} // namespace zeb::messages
