@@ -1,6 +1,16 @@
 # Message catalogue: the lookup through the library under many locales (a
 # probe program started with each locale environment), the Linux locale and
 # code-page stand-ins, zeberr's messages, and the message data.
+
+# The message sources keep every rule of the catalogue (the build checks the
+# same when it makes the tables; this names each broken rule in the test log).
+add_test(NAME messages_data COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/check_messages.py)
+
+# The rest starts processes with a chosen Linux locale environment.
+if(WIN32)
+  return()
+endif()
+
 add_executable(messages_probe messages_probe.cpp)
 target_include_directories(messages_probe PRIVATE ${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError)
 target_link_libraries(messages_probe PRIVATE ZEBError::ZEBError Threads::Threads)
@@ -9,23 +19,18 @@ zeb_add_test(messages)
 target_compile_definitions(messages_test PRIVATE MESSAGES_PROBE="$<TARGET_FILE:messages_probe>")
 add_dependencies(messages_test messages_probe)
 
-# The Linux stand-ins and the conversion rule, built from their sources.
-if(NOT WIN32)
-  zeb_add_test(messages_platform LIBS ZEBErrorLocaleStandIns ZEBErrorGeneratedTables Threads::Threads)
-  target_compile_definitions(messages_platform_test PRIVATE
-    CODEPAGE_DIR="${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError/platform/codepages")
-endif()
+# The Linux stand-ins, the conversion rule and the lookup, built from their sources.
+zeb_add_test(messages_platform LIBS ZEBErrorLocaleStandIns ZEBErrorGeneratedTables Threads::Threads)
+target_compile_definitions(messages_platform_test PRIVATE
+  CODEPAGE_DIR="${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError/platform/codepages")
 
 # Every message of every language through the library against the sources,
 # also read with every other code page, and as zeberr shows them.
 add_test(NAME messages_catalogue
   COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/messages_catalogue_test.py
           $<TARGET_FILE:messages_probe> $<TARGET_FILE:zeberr>)
-set_tests_properties(messages_catalogue PROPERTIES TIMEOUT 300)
-
-# The message sources keep every rule of the catalogue (the build checks the
-# same when it makes the tables; this names each broken rule in the test log).
-add_test(NAME messages_data COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/check_messages.py)
+# It checks data, not threads: ThreadSanitizer would only slow its 85 processes.
+set_tests_properties(messages_catalogue PROPERTIES TIMEOUT 300 LABELS no-tsan)
 
 zeb_add_test(zeberr_messages LIBS zeberr_args)
 target_compile_definitions(zeberr_messages_test PRIVATE ZEBERR_EXE="$<TARGET_FILE:zeberr>")
