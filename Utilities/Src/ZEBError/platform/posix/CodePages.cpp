@@ -25,8 +25,8 @@ int Fail(DWORD error) {
   return 0;
 }
 
-// A single-byte code page, a zero-terminated text and room to write: the
-// path of every message lookup.
+// A single-byte code page, a zero-terminated text and room to write (the
+// message lookup's case): find the end, then map every byte.
 int ConvertSingleByteText(const WCHAR *single, const unsigned char *text, LPWSTR out,
                           int capacity) {
   std::size_t length = strnlen(reinterpret_cast<const char *>(text), capacity);
@@ -37,7 +37,8 @@ int ConvertSingleByteText(const WCHAR *single, const unsigned char *text, LPWSTR
   return static_cast<int>(length + 1);
 }
 
-// A double-byte code page, a zero-terminated text and room to write.
+// A double-byte code page, a zero-terminated text and room to write (the
+// message lookup's case).
 int ConvertDoubleByteText(const CodePageTable &table, const unsigned char *text, LPWSTR out,
                           int capacity) {
   const unsigned width = table.trailLast - table.trailFirst + 1u;

@@ -48,18 +48,14 @@ const ProcessLocale &Process() {
 thread_local LCID t_locale = 0;
 thread_local UINT t_ansiCodePage = 0;
 
-bool ResolveLocale(LCID locale, LANGID *language) {
+// The ANSI code page of a locale, after resolving the two default locales.
+bool AnsiCodePageOfLocale(LCID locale, UINT *codePage) {
   if (locale == LOCALE_SYSTEM_DEFAULT)
     locale = GetSystemDefaultLCID();
   else if (locale == LOCALE_USER_DEFAULT || locale == 0)
     locale = GetUserDefaultLCID();
-  if (locale > 0xFFFF)
-    return false; // alternative sort orders are not known here
-  UINT ignored;
-  if (!AnsiCodePageOf(static_cast<LANGID>(locale), &ignored))
-    return false;
-  *language = static_cast<LANGID>(locale);
-  return true;
+  // Identifiers with a sort order (above 0xFFFF) are not known here.
+  return locale <= 0xFFFF && AnsiCodePageOf(static_cast<LANGID>(locale), codePage);
 }
 
 } // namespace
@@ -71,14 +67,12 @@ LCID GetUserDefaultLCID() { return Process().userLocale; }
 LCID GetThreadLocale() { return t_locale ? t_locale : Process().userLocale; }
 
 BOOL SetThreadLocale(LCID locale) {
-  LANGID language;
   UINT codePage;
   if (locale > 0xFFFF || locale == 0 || !AnsiCodePageOf(static_cast<LANGID>(locale), &codePage)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  language = static_cast<LANGID>(locale);
-  t_locale = language;
+  t_locale = locale;
   t_ansiCodePage = codePage;
   return 1;
 }
@@ -103,13 +97,11 @@ int GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int count) {
     SetLastError(ERROR_INVALID_FLAGS);
     return 0;
   }
-  LANGID language;
-  if (!ResolveLocale(locale, &language)) {
+  UINT codePage;
+  if (!AnsiCodePageOfLocale(locale, &codePage)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  UINT codePage = 0;
-  AnsiCodePageOf(language, &codePage);
   char text[16];
   int needed = std::snprintf(text, sizeof text, "%u", codePage) + 1;
   if (count == 0)
