@@ -1,0 +1,140 @@
+// Support of the stress test: the expected results of the lookups, computed
+// before any thread starts, the thread locales of the Linux stand-ins (the
+// test links its own copy of them, as the library keeps its copy hidden), and
+// the timer log.
+#pragma once
+
+#include "TimerLogUnits.h"
+#include "TimerTesting.h"
+
+#include <ZEBError/ZEBError.h>
+
+#include "messages/ConversionCodePage.h"
+#include "messages/MessageTables.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+extern "C" void __sanitizer_set_report_fd(void *fd) __attribute__((weak));
+
+namespace stress {
+
+using zeb::platform::LCID;
+using zeb::platform::WCHAR;
+
+// The process language is German; each thread takes one of these locales.
+inline constexpr LCID kThreadLocales[] = {0x0804, 0x0404, 0x0407, 0x0405,
+                                          0x0408, 0x040D, 0x0401, 0x040C};
+
+inline std::u16string Copy(const unsigned short *text) {
+  return text ? std::u16string(reinterpret_cast<const char16_t *>(text)) : u"(null)";
+}
+
+inline std::u16string Hex(ZEB_ULONG value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(value));
+  return std::u16string(text, text + std::strlen(text));
+}
+
+// The calling thread's locale in the test's copy of the stand-ins, and the
+// lookup's conversion of the message in that locale's language.
+class WhiteBoxLocale {
+public:
+  explicit WhiteBoxLocale(LCID locale) : lcid(locale) { zeb::platform::SetThreadLocale(locale); }
+  std::u16string Convert(ZEB_ULONG code) const {
+    using namespace zeb::messages;
+    const MessageLanguage *language = FindMessageLanguage(static_cast<zeb::platform::LANGID>(lcid));
+    const char *text = language ? FindMessageText(*language, code) : nullptr;
+    WCHAR buffer[kMaxMessageBytes + 1];
+    if (!text || zeb::platform::MultiByteToWideChar(ConversionCodePage(), 0, text, -1, buffer,
+                                                    kMaxMessageBytes + 1) == 0)
+      return u"";
+    return buffer;
+  }
+  const LCID lcid;
+};
+
+struct Expected {
+  std::vector<ZEB_ULONG> codes; // the product's range, assigned or not
+  std::map<ZEB_ULONG, std::u16string> library;
+  std::map<std::pair<LCID, ZEB_ULONG>, std::u16string> threads;
+
+  const std::u16string &ThreadMessage(LCID lcid, ZEB_ULONG code) const {
+    return threads.at({lcid, code});
+  }
+
+  // Computed with the stand-ins of the test; the library itself converts
+  // nothing before the threads start.
+  static Expected Compute() {
+    Expected expected;
+    WhiteBoxLocale german(0x0407);
+    for (ZEB_ULONG code = 0xC2010018; code <= 0xC2010170; ++code) {
+      expected.codes.push_back(code);
+      std::u16string message = german.Convert(code);
+      expected.library[code] = message.empty() ? Copy(ZEBGetErrorCode(code)) : message;
+    }
+    for (LCID lcid : kThreadLocales) {
+      WhiteBoxLocale locale(lcid);
+      for (ZEB_ULONG code : expected.codes)
+        expected.threads[{lcid, code}] = locale.Convert(code);
+    }
+    return expected;
+  }
+};
+
+// The process's locale environment: German, set before the library's first
+// lookup reads it.
+class GermanProcess : public ::testing::Environment {
+public:
+  void SetUp() override { setenv("LC_ALL", "de_DE.UTF-8", 1); }
+};
+inline ::testing::Environment *const g_GermanProcess =
+    ::testing::AddGlobalTestEnvironment(new GermanProcess);
+
+// The debugger output (standard error) goes nowhere for a scope: it repeats
+// the log by the megabyte. Sanitizer reports keep the real standard error.
+class QuietDebugger {
+public:
+  QuietDebugger() {
+    static const int kReportFd = [] {
+      int fd = dup(2);
+      if (__sanitizer_set_report_fd)
+        __sanitizer_set_report_fd(reinterpret_cast<void *>(static_cast<intptr_t>(fd)));
+      return fd;
+    }();
+    (void)kReportFd;
+    std::fflush(stderr);
+    m_Saved = dup(2);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    close(null);
+  }
+  ~QuietDebugger() {
+    std::fflush(stderr);
+    dup2(m_Saved, 2);
+    close(m_Saved);
+  }
+  QuietDebugger(const QuietDebugger &) = delete;
+  QuietDebugger &operator=(const QuietDebugger &) = delete;
+
+private:
+  int m_Saved;
+};
+
+inline std::size_t LogSize() {
+  std::fflush(nullptr); // the library's log stream too
+  std::error_code error;
+  auto size = std::filesystem::file_size(timer_testing::LogFolder::LogPath(), error);
+  return error ? 0 : static_cast<std::size_t>(size);
+}
+
+inline std::string ReadLog(std::size_t from) {
+  std::fflush(nullptr);
+  return timer_testing::ReadFile(timer_testing::LogFolder::LogPath()).substr(from);
+}
+
+} // namespace stress
