@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test suite:
 #   1. the release build (warnings are errors) under CTest;
 #   2. the same suite built with AddressSanitizer + UndefinedBehaviorSanitizer;
-#   3. the same suite built with ThreadSanitizer (tests labelled no-tsan left out).
+#   3. the same suite built with ThreadSanitizer (tests labelled no-tsan left out);
+#   4. each fuzz target for 10 seconds (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -22,3 +23,7 @@ for preset in release asan tsan; do
     ctest --preset "$preset"
   fi
 done
+
+# Every fuzz target for a short while from its seed corpus (clang, libFuzzer).
+echo "=== fuzz"
+bash scripts/fuzz.sh 10

@@ -26,11 +26,12 @@ public:
   TimerContextRegistry() = default;
   TimerContextRegistry(const TimerContextRegistry &) = delete;
   TimerContextRegistry &operator=(const TimerContextRegistry &) = delete;
+  // Frees the open contexts whatever timer objects still refer to them: after
+  // detach no timer object touches its context again, and an object left
+  // behind by an unloaded library never runs its destructor.
   ~TimerContextRegistry() {
-    for (auto &[key, context] : m_Contexts) {
-      context->m_Discarded = true;
-      ReleaseTimerContext(context);
-    }
+    for (auto &[key, context] : m_Contexts)
+      delete context;
   }
   std::map<std::int32_t, CTimerContext *> m_Contexts;
 };
