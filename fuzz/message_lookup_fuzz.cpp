@@ -3,11 +3,12 @@
 //
 // The system default language is read once per process (as Windows keeps it
 // until a restart), so ZEBGetErrorString itself runs in the language of the
-// process's locale environment (scripts/test.sh runs this target under more
+// process's locale environment (scripts/fuzz.sh runs this target under more
 // than one); every other language identifier goes through the same table
 // search and conversion that the lookup makes, into a buffer of the lookup's
-// size. The lookup's sources are compiled into the target so that
-// SetThreadLocale here changes the thread locale that the lookup sees.
+// size. The lookup (its object library, and the exports compiled in) is the
+// target's own copy, so that SetThreadLocale here changes the thread locale
+// that the lookup sees.
 #include "messages/ConversionCodePage.h"
 #include "messages/MessageTables.h"
 
