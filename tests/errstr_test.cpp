@@ -12,9 +12,12 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -122,7 +125,7 @@ TEST(ErrStr, CopiesOwnTheirBuffers) {
   EXPECT_EQ(Text(many.back()), u"temporary");
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // The data size of this process in bytes, from /proc.
 std::size_t DataSize() {
   std::ifstream status("/proc/self/status");
