@@ -5,6 +5,7 @@
 
 #include <ZEBError/ZEBErrStr.h>
 #include <ZEBError/ZEBErrorCatalogue.h>
+#include <ZEBError/ZEBErrorStack.h>
 #include <ZEBError/ZEBErrorTypes.h>
 #include <ZEBError/ZEBSystemState.h>
 #include <ZEBError/ZEBTimer.h>

@@ -1,0 +1,188 @@
+// The error-stack client and the sample error path.
+#include <ZEBError/ZEBErrStr.h>
+#include <ZEBError/ZEBErrorStack.h>
+#include <ZEBError/ZEBTimer.h>
+
+#include "ErrorStack/IErrorStack.h"
+#include "platform/ComPtr.h"
+#include "platform/Platform.h"
+
+#include <atomic>
+#include <climits>
+#include <mutex>
+
+namespace zeb {
+
+using namespace platform;
+using ATL::CComBSTR;
+
+namespace {
+
+// A clear of the stack has been requested and not yet sent. Atomic, so that a
+// clear requested while a report runs is never lost.
+std::atomic<bool> g_bClearPending{false};
+
+// Reports on several threads send "clear if pending, then push" one at a
+// time, so that no report is wiped by a clear that was requested before it.
+// Recursive, so that a server that reports while it pushes cannot deadlock.
+std::recursive_mutex g_pushLock;
+
+constexpr WCHAR kSourceFile[] = ZTEXT(".\\ZEBError");
+constexpr WCHAR kLineFormat[] = ZTEXT("%s(%d): %s\n");
+constexpr WCHAR kEntryFormat[] = ZTEXT("***  ERRROR STACK: *** %s ");
+constexpr WCHAR kReportFormat[] = ZTEXT("%s(%d): *** Error %s\n");
+constexpr WCHAR kNoServer[] = ZTEXT("Could not create error stack.");
+constexpr WCHAR kStackEmpty[] = ZTEXT("Error stack empty.");
+constexpr int kEntryLine = 214;
+constexpr int kStackEmptyLine = 221;
+constexpr int kNoServerLine = 227;
+constexpr int kReportLine = 176;
+
+// Texts go to the formatter as arguments of the export type.
+unsigned short *Arg(const WCHAR *text) { return ToExport(const_cast<WCHAR *>(text)); }
+
+// One debugger line "<file>(<line>): <text>\n"; `text` is an argument, never a format.
+void WriteDebugLine(int line, const WCHAR *text) {
+  ZEBErrStr out(Arg(kLineFormat), Arg(kSourceFile), line, Arg(text));
+  OutputDebugStringW(FromExport(out));
+}
+
+// A new server instance, or none; only the pointer tells.
+ComPtr<IErrorStack> CreateErrorStack() {
+  ComPtr<IErrorStack> stack;
+  CoCreateInstance(CLSID_ErrorStack, nullptr, CLSCTX_ALL, IID_IErrorStack, stack.ReceiveVoid());
+  return stack;
+}
+
+// Frees what GetErrors put into the VARIANT, also when an exception passes.
+struct ErrorsVariant {
+  VARIANT v;
+  ErrorsVariant() { VariantInit(&v); }
+  ~ErrorsVariant() { VariantClear(&v); }
+  ErrorsVariant(const ErrorsVariant &) = delete;
+  ErrorsVariant &operator=(const ErrorsVariant &) = delete;
+};
+
+// The index range of the entries when `v` holds a one-dimensional array of
+// interface pointers, at whatever lower bound; anything else holds no entries.
+bool EntryRange(const VARIANT &v, LONG &lower, LONG &upper) {
+  if (v.vt != (VT_ARRAY | VT_UNKNOWN) && v.vt != (VT_ARRAY | VT_DISPATCH))
+    return false;
+  SAFEARRAY *array = v.parray;
+  VARTYPE type = VT_EMPTY;
+  if (!array || SafeArrayGetDim(array) != 1 || FAILED(SafeArrayGetVartype(array, &type)) ||
+      type != (v.vt & ~VT_ARRAY))
+    return false;
+  return SUCCEEDED(SafeArrayGetLBound(array, 1, &lower)) &&
+         SUCCEEDED(SafeArrayGetUBound(array, 1, &upper)) && lower <= upper;
+}
+
+std::size_t TextLength(const WCHAR *text) {
+  std::size_t n = 0;
+  if (text)
+    while (text[n])
+      ++n;
+  return n;
+}
+
+} // namespace
+
+void PushToErrorStack(unsigned short *message) {
+  ComPtr<ICreateErrorInfo> create;
+  if (FAILED(CreateErrorInfo(create.Receive())) || !create)
+    return;
+  create->SetSource(nullptr);
+  create->SetGUID(GUID_NULL);
+  create->SetHelpContext(0);
+  create->SetHelpFile(nullptr);
+  {
+    CComBSTR description(FromExport(message));
+    create->SetDescription(description);
+  }
+  ComPtr<IErrorInfo> info;
+  if (FAILED(create->QueryInterface(IID_IErrorInfo, info.ReceiveVoid())) || !info)
+    return;
+  ComPtr<IErrorStack> stack = CreateErrorStack();
+  if (!stack)
+    return; // the message is dropped; a pending clear stays pending
+  std::lock_guard lock(g_pushLock);
+  if (g_bClearPending.exchange(false))
+    stack->Clear();
+  stack->Push(info.Get());
+}
+
+} // namespace zeb
+
+using namespace zeb;
+
+extern "C" void ZEBReportError(unsigned short *message) {
+  if (message)
+    OutputDebugStringW(FromExport(message));
+  PushToErrorStack(message);
+}
+
+extern "C" void ZEBClearErrorStack() { g_bClearPending = true; }
+
+extern "C" void ZEBGetErrorStack(std::vector<CComBSTR> &entries) {
+  ComPtr<IErrorStack> stack = CreateErrorStack();
+  if (!stack) {
+    WriteDebugLine(kNoServerLine, kNoServer);
+    entries.push_back(CComBSTR(kNoServer));
+    return;
+  }
+  ErrorsVariant errors;
+  HRESULT hr = stack->GetErrors(&errors.v);
+  LONG lower = 0;
+  LONG upper = -1;
+  // A failing call, no array or an array of anything but interfaces: an empty stack.
+  if (FAILED(hr) || !EntryRange(errors.v, lower, upper)) {
+    WriteDebugLine(kStackEmptyLine, kStackEmpty);
+    entries.push_back(CComBSTR(kStackEmpty));
+    return;
+  }
+  for (long long i = lower; i <= upper; ++i) {
+    LONG index = static_cast<LONG>(i);
+    ComPtr<IUnknown> element;
+    SafeArrayGetElement(errors.v.parray, &index, element.ReceiveVoid());
+    if (!element)
+      continue;
+    ComPtr<IErrorInfo> info;
+    if (FAILED(element->QueryInterface(IID_IErrorInfo, info.ReceiveVoid())) || !info)
+      continue;
+    CComBSTR description;
+    if (FAILED(info->GetDescription(&description)) || !description)
+      continue;
+    ZEBErrStr inner(Arg(kEntryFormat), ToExport(description.m_str));
+    WriteDebugLine(kEntryLine, FromExport(inner));
+    entries.push_back(description);
+  }
+}
+
+extern "C" void ZEBGetErrorStackString(CComBSTR &text) {
+  std::vector<CComBSTR> entries;
+  ZEBGetErrorStack(entries);
+  std::size_t total = 0;
+  for (const CComBSTR &entry : entries)
+    total += TextLength(entry.m_str);
+  if (total > UINT_MAX / sizeof(WCHAR))
+    ATL::AtlThrow(E_OUTOFMEMORY);
+  CComBSTR joined(static_cast<UINT>(total), nullptr);
+  WCHAR *out = joined.m_str;
+  for (const CComBSTR &entry : entries)
+    for (const WCHAR *p = entry.m_str; p && *p; ++p)
+      *out++ = *p;
+  // The caller's text changes only once the new one exists.
+  text.Swap(joined);
+}
+
+extern "C" ZEB_LONG foo() {
+  g_bClearPending = true;
+  ZEBIdTimerStart(123, const_cast<char *>("ASDFas"));
+  ZEIIdTimerEnd(123123, const_cast<char *>("asdfasdf"));
+  ZEBErrStr code(static_cast<ZEB_ULONG>(E_FAIL));
+  ZEBErrStr report(Arg(kReportFormat), Arg(kSourceFile), kReportLine,
+                   static_cast<unsigned short *>(code));
+  OutputDebugStringW(FromExport(report));
+  PushToErrorStack(report);
+  return E_FAIL;
+}

@@ -1,0 +1,35 @@
+// Error reporting: the client of the process error stack, held by the
+// error-stack server (CLSID_ErrorStack), and the sample error path. The
+// calling thread must have joined COM (CoInitializeEx, any model), or no
+// server is reached. Debugger lines have the form "<file>(<line>): <text>\n".
+#ifndef ZEBERROR_ZEBERRORSTACK_H
+#define ZEBERROR_ZEBERRORSTACK_H
+
+#include <ZEBError/ZEBAtl.h>
+#include <ZEBError/ZEBErrorTypes.h>
+
+#include <vector>
+
+extern "C" {
+
+// Writes `message` to the debugger output as it is and pushes it onto the
+// error stack, after a clear that ZEBClearErrorStack requested.
+ZEBERROR_API void ZEBReportError(unsigned short *message);
+
+// Requests a clear of the error stack; the next report that reaches the
+// server clears the stack just before its push. Throws nothing.
+ZEBERROR_API void ZEBClearErrorStack();
+
+// Appends the stack's messages, oldest first, to `entries` (one debugger line
+// each); else one entry "Error stack empty." or "Could not create error stack.".
+ZEBERROR_API void ZEBGetErrorStack(std::vector<ATL::CComBSTR> &entries);
+
+// Replaces `text` with the entries of ZEBGetErrorStack joined without separator.
+ZEBERROR_API void ZEBGetErrorStackString(ATL::CComBSTR &text);
+
+// Runs the reporting path once: a fresh stack holding one line with E_FAIL's
+// text. Returns E_FAIL.
+ZEBERROR_API ZEB_LONG foo();
+}
+
+#endif

@@ -1,0 +1,327 @@
+// The error-stack client against fake servers and against none: what it
+// pushes and in which order, how it reads what a faulty server gives, the
+// pending clear, and that it gives back every string and reference.
+#include "FakeErrorStack.h"
+
+#include <ZEBError/ZEBError.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace comtest;
+using ATL::CAtlException;
+using ATL::CComBSTR;
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+std::vector<std::string> Texts(const std::vector<CComBSTR> &entries) {
+  std::vector<std::string> texts;
+  for (const CComBSTR &e : entries)
+    texts.push_back(U8(e.m_str));
+  return texts;
+}
+
+std::string StackString() {
+  CComBSTR text(u"previous");
+  ZEBGetErrorStackString(text);
+  EXPECT_NE(text.m_str, nullptr);
+  return U8(text.m_str);
+}
+
+unsigned short *W(const char16_t *text) {
+  return reinterpret_cast<unsigned short *>(const_cast<char16_t *>(text));
+}
+
+class ErrorStackClient : public LeakCheckedTest {
+protected:
+  void SetUp() override {
+    // A clear left pending by an earlier test goes to a throwaway server.
+    {
+      FakeServer drain;
+      ZEBReportError(W(u""));
+    }
+    LeakCheckedTest::SetUp();
+  }
+
+  ComThread m_com;
+};
+
+TEST_F(ErrorStackClient, WithoutServerAReadGivesOneFixedEntry) {
+  std::vector<CComBSTR> entries;
+  entries.emplace_back(u"earlier");
+  CaptureStderr();
+  ZEBGetErrorStack(entries);
+  EXPECT_EQ(GetCapturedStderr(), ".\\ZEBError(227): Could not create error stack.\n");
+  EXPECT_EQ(Texts(entries), (std::vector<std::string>{"earlier", "Could not create error stack."}));
+  CaptureStderr();
+  EXPECT_EQ(StackString(), "Could not create error stack.");
+  GetCapturedStderr();
+}
+
+TEST_F(ErrorStackClient, AThreadOutsideComReachesNoServer) {
+  FakeServer server;
+  std::thread([] {
+    CaptureStderr();
+    ZEBReportError(W(u"lost"));
+    std::vector<CComBSTR> entries;
+    ZEBGetErrorStack(entries);
+    EXPECT_EQ(GetCapturedStderr(), "lost.\\ZEBError(227): Could not create error stack.\n");
+    EXPECT_EQ(Texts(entries), std::vector<std::string>{"Could not create error stack."});
+  }).join();
+  EXPECT_TRUE(server.state->Calls().empty());
+}
+
+TEST_F(ErrorStackClient, AReportWritesTheMessageAsItIsAndPushesIt) {
+  FakeServer server;
+  CaptureStderr();
+  ZEBReportError(W(u"Datei: <%s> fehlt\n"));
+  ZEBReportError(nullptr);
+  EXPECT_EQ(GetCapturedStderr(), "Datei: <%s> fehlt\n");
+  EXPECT_EQ(server.state->Calls(),
+            (std::vector<std::string>{"Push:Datei: <%s> fehlt\n", "Push:<null>"}));
+}
+
+TEST_F(ErrorStackClient, APendingClearGoesJustBeforeTheNextPush) {
+  FakeServer server;
+  ZEBReportError(W(u"old"));
+  ZEBClearErrorStack();
+  EXPECT_EQ(StackString(), "old") << "a request alone clears nothing";
+  ZEBReportError(W(u"A"));
+  ZEBReportError(W(u"B"));
+  EXPECT_EQ(server.state->Calls(),
+            (std::vector<std::string>{"Push:old", "Clear", "Push:A", "Push:B"}));
+  EXPECT_EQ(StackString(), "AB");
+}
+
+TEST_F(ErrorStackClient, APendingClearOutlivesAReportThatFoundNoServer) {
+  ZEBClearErrorStack();
+  CaptureStderr();
+  ZEBReportError(W(u"dropped"));
+  std::thread([] { ZEBReportError(W(u" also dropped")); }).join();
+  EXPECT_EQ(GetCapturedStderr(), "dropped also dropped");
+  FakeServer server;
+  ZEBReportError(W(u"B"));
+  EXPECT_EQ(server.state->Calls(), (std::vector<std::string>{"Clear", "Push:B"}));
+}
+
+TEST_F(ErrorStackClient, AClearRequestedWhileAClearIsSentIsKept) {
+  FakeServer server;
+  int requests = 0;
+  server.state->onClear = [&requests] {
+    if (requests++ == 0)
+      ZEBClearErrorStack(); // as if another thread asked right now
+  };
+  ZEBClearErrorStack();
+  ZEBReportError(W(u"A"));
+  ZEBReportError(W(u"B"));
+  ZEBReportError(W(u"C"));
+  EXPECT_EQ(server.state->Calls(),
+            (std::vector<std::string>{"Clear", "Push:A", "Clear", "Push:B", "Push:C"}));
+}
+
+TEST_F(ErrorStackClient, AReportAfterAClearRequestIsNotWipedByThatClear) {
+  FakeServer server;
+  auto &state = *server.state;
+  std::mutex gate;
+  std::condition_variable inClear;
+  bool clearing = false;
+  // The clear lingers until a push arrives (or 300 ms pass), so that a push
+  // that is let through during the clear would be wiped by it.
+  state.onClear = [&] {
+    {
+      std::lock_guard guard(gate);
+      clearing = true;
+    }
+    inClear.notify_all();
+    std::unique_lock wait(state.lock);
+    state.changed.wait_for(wait, std::chrono::milliseconds(300),
+                           [&] { return state.calls.size() > 0; });
+  };
+  std::thread first([] {
+    ComThread com;
+    ZEBClearErrorStack();
+    ZEBReportError(W(u"1"));
+  });
+  {
+    std::unique_lock wait(gate);
+    inClear.wait(wait, [&] { return clearing; });
+  }
+  std::thread second([] {
+    ComThread com;
+    ZEBReportError(W(u"2"));
+  });
+  first.join();
+  second.join();
+  state.onClear = nullptr;
+  EXPECT_EQ(state.Calls(), (std::vector<std::string>{"Clear", "Push:1", "Push:2"}));
+}
+
+TEST_F(ErrorStackClient, EntriesKeepTheArrayOrderAndTheDebuggerGetsDecoratedLines) {
+  FakeServer server;
+  ZEBReportError(W(u"A"));
+  ZEBReportError(W(u"B"));
+  std::vector<CComBSTR> entries;
+  entries.emplace_back(u"x");
+  CaptureStderr();
+  ZEBGetErrorStack(entries);
+  EXPECT_EQ(GetCapturedStderr(), ".\\ZEBError(214): ***  ERRROR STACK: *** A \n"
+                                 ".\\ZEBError(214): ***  ERRROR STACK: *** B \n");
+  EXPECT_EQ(Texts(entries), (std::vector<std::string>{"x", "A", "B"}));
+  CaptureStderr();
+  EXPECT_EQ(StackString(), "AB");
+  GetCapturedStderr();
+}
+
+TEST_F(ErrorStackClient, ElementsWithoutADescriptionAreSkipped) {
+  FakeServer server;
+  ComPtr<IUnknown> plain = ComPtr<IUnknown>::Adopt(new PlainObject);
+  ComPtr<IErrorInfo> failing = ComPtr<IErrorInfo>::Adopt(new ScriptedErrorInfo(E_FAIL, u"no"));
+  ComPtr<IErrorInfo> null = ComPtr<IErrorInfo>::Adopt(new ScriptedErrorInfo(S_OK, nullptr));
+  ComPtr<IErrorInfo> empty = ComPtr<IErrorInfo>::Adopt(new ScriptedErrorInfo(S_OK, u""));
+  ComPtr<IErrorInfo> directives = MakeErrorInfo(u"%s%d%n%%");
+  ComPtr<IErrorInfo> ok = MakeErrorInfo(u"ok");
+  std::vector<IUnknown *> elements = {nullptr,     plain.Get(),      failing.Get(), null.Get(),
+                                      empty.Get(), directives.Get(), ok.Get()};
+  server.state->getErrors = [&elements](VARIANT *v) {
+    v->vt = VT_ARRAY | VT_UNKNOWN;
+    v->parray = MakeArray(VT_UNKNOWN, 0, elements);
+    return S_OK;
+  };
+  std::vector<CComBSTR> entries;
+  CaptureStderr();
+  ZEBGetErrorStack(entries);
+  EXPECT_EQ(GetCapturedStderr(), ".\\ZEBError(214): ***  ERRROR STACK: ***  \n"
+                                 ".\\ZEBError(214): ***  ERRROR STACK: *** %s%d%n%% \n"
+                                 ".\\ZEBError(214): ***  ERRROR STACK: *** ok \n");
+  EXPECT_EQ(Texts(entries), (std::vector<std::string>{"", "%s%d%n%%", "ok"}));
+  ASSERT_NE(entries[0].m_str, nullptr);
+
+  elements = {nullptr, plain.Get()};
+  CaptureStderr();
+  CComBSTR text(u"previous");
+  ZEBGetErrorStackString(text);
+  EXPECT_EQ(GetCapturedStderr(), "");
+  ASSERT_NE(text.m_str, nullptr) << "nothing readable is an empty string, not null";
+  EXPECT_EQ(text.Length(), 0u);
+}
+
+TEST_F(ErrorStackClient, AnythingButAnArrayOfInterfacesReadsAsTheEmptyStack) {
+  FakeServer server;
+  ComPtr<IErrorInfo> a = MakeErrorInfo(u"A");
+  using Answer = std::function<HRESULT(VARIANT *)>;
+  const std::pair<const char *, Answer> answers[] = {
+      {"failure, nothing filled", [](VARIANT *) { return E_FAIL; }},
+      {"failure with an array",
+       [&a](VARIANT *v) {
+         v->vt = VT_ARRAY | VT_UNKNOWN;
+         v->parray = MakeArray(VT_UNKNOWN, 0, {a.Get()});
+         return E_FAIL;
+       }},
+      {"success, nothing filled", [](VARIANT *) { return S_OK; }},
+      {"a number",
+       [](VARIANT *v) {
+         v->vt = VT_I4;
+         v->lVal = 3;
+         return S_OK;
+       }},
+      {"a null array",
+       [](VARIANT *v) {
+         v->vt = VT_ARRAY | VT_UNKNOWN;
+         v->parray = nullptr;
+         return S_OK;
+       }},
+      {"no elements",
+       [](VARIANT *v) {
+         v->vt = VT_ARRAY | VT_UNKNOWN;
+         v->parray = MakeArray(VT_UNKNOWN, 0, {});
+         return S_OK;
+       }},
+      {"strings",
+       [](VARIANT *v) {
+         v->vt = VT_ARRAY | VT_BSTR;
+         v->parray = SafeArrayCreateVector(VT_BSTR, 0, 1);
+         LONG i = 0;
+         CComBSTR x(u"x");
+         SafeArrayPutElement(v->parray, &i, x.m_str);
+         return S_OK;
+       }},
+      {"strings that claim to be interfaces",
+       [](VARIANT *v) {
+         v->vt = VT_ARRAY | VT_UNKNOWN;
+         v->parray = SafeArrayCreateVector(VT_BSTR, 0, 1);
+         return S_OK;
+       }},
+      {"two dimensions",
+       [&a](VARIANT *v) {
+         SAFEARRAYBOUND bounds[2] = {{1, 0}, {1, 0}};
+         v->vt = VT_ARRAY | VT_UNKNOWN;
+         v->parray = SafeArrayCreate(VT_UNKNOWN, 2, bounds);
+         LONG at[2] = {0, 0};
+         SafeArrayPutElement(v->parray, at, a.Get());
+         return S_OK;
+       }},
+  };
+  for (const auto &[name, answer] : answers) {
+    server.state->getErrors = answer;
+    std::vector<CComBSTR> entries;
+    CaptureStderr();
+    ZEBGetErrorStack(entries);
+    EXPECT_EQ(GetCapturedStderr(), ".\\ZEBError(221): Error stack empty.\n") << name;
+    EXPECT_EQ(Texts(entries), std::vector<std::string>{"Error stack empty."}) << name;
+  }
+}
+
+TEST_F(ErrorStackClient, TheArrayIsReadFromItsOwnLowerBound) {
+  FakeServer server;
+  ComPtr<IErrorInfo> a = MakeErrorInfo(u"A");
+  ComPtr<IErrorInfo> b = MakeErrorInfo(u"B");
+  for (VARTYPE type : {VT_UNKNOWN, VT_DISPATCH}) {
+    for (LONG lower : {0, 1, 7, -3}) {
+      server.state->getErrors = [&](VARIANT *v) {
+        v->vt = VT_ARRAY | type;
+        v->parray = MakeArray(type, lower, {a.Get(), b.Get()});
+        return S_OK;
+      };
+      CaptureStderr();
+      EXPECT_EQ(StackString(), "AB") << "lower bound " << lower << ", type " << type;
+      GetCapturedStderr();
+    }
+  }
+}
+
+TEST_F(ErrorStackClient, StringsThatCannotBeAllocatedThrowAndLeakNothing) {
+  FakeServer server;
+  ZEBReportError(W(u"A"));
+  ZEBReportError(W(u"B"));
+  int thrown = 0;
+  bool completed = false;
+  for (long successes = 0; successes < 40 && !completed; ++successes) {
+    ComFailStringAllocationsAfter(-1);
+    CComBSTR text(u"kept");
+    ComFailStringAllocationsAfter(successes);
+    CaptureStderr();
+    try {
+      ZEBGetErrorStackString(text);
+      ComFailStringAllocationsAfter(-1);
+      // Descriptions that the server could not copy are skipped, not thrown.
+      completed = U8(text.m_str) == "AB";
+    } catch (const CAtlException &e) {
+      ComFailStringAllocationsAfter(-1);
+      EXPECT_EQ(static_cast<std::uint32_t>(e.m_hr), 0x8007000Eu);
+      EXPECT_EQ(U8(text.m_str), "kept") << "the caller's text stays until the new one exists";
+      ++thrown;
+    }
+    GetCapturedStderr();
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_GT(thrown, 0);
+
+  ComFailStringAllocationsAfter(0);
+  EXPECT_THROW(ZEBReportError(W(u"C")), CAtlException);
+  ComFailStringAllocationsAfter(-1);
+  EXPECT_EQ(server.state->Calls(), (std::vector<std::string>{"Push:A", "Push:B"}));
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+// The error-stack server, and the client and the sample error path with it.
+#include "ComTestSupport.h"
+
+#include "ErrorStack.h"
+
+#include <ZEBError/ZEBError.h>
+
+#include <thread>
+
+namespace {
+
+using namespace comtest;
+using ATL::CComBSTR;
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+using zeb::CLSID_ErrorStack;
+using zeb::IErrorStack;
+using zeb::IID_IErrorStack;
+
+unsigned short *W(const char16_t *text) {
+  return reinterpret_cast<unsigned short *>(const_cast<char16_t *>(text));
+}
+
+ComPtr<IErrorStack> NewInstance() {
+  ComPtr<IErrorStack> stack;
+  EXPECT_EQ(
+      CoCreateInstance(CLSID_ErrorStack, nullptr, CLSCTX_ALL, IID_IErrorStack, stack.ReceiveVoid()),
+      S_OK);
+  return stack;
+}
+
+// The descriptions of the entries, read straight from the server.
+std::vector<std::string> ServerEntries(IErrorStack *stack) {
+  VARIANT v;
+  VariantInit(&v);
+  EXPECT_EQ(stack->GetErrors(&v), S_OK);
+  EXPECT_EQ(v.vt, VT_ARRAY | VT_UNKNOWN);
+  EXPECT_EQ(SafeArrayGetDim(v.parray), 1u);
+  VARTYPE type = VT_EMPTY;
+  SafeArrayGetVartype(v.parray, &type);
+  EXPECT_EQ(type, VT_UNKNOWN);
+  LONG lower = -1, upper = -1;
+  SafeArrayGetLBound(v.parray, 1, &lower);
+  SafeArrayGetUBound(v.parray, 1, &upper);
+  EXPECT_EQ(lower, 0);
+  std::vector<std::string> texts;
+  for (LONG i = lower; i <= upper; ++i) {
+    ComPtr<IUnknown> element;
+    SafeArrayGetElement(v.parray, &i, element.ReceiveVoid());
+    texts.push_back(DescriptionOf(element.Get()));
+  }
+  VariantClear(&v);
+  return texts;
+}
+
+std::vector<std::string> ClientEntries() {
+  std::vector<CComBSTR> entries;
+  CaptureStderr();
+  ZEBGetErrorStack(entries);
+  GetCapturedStderr();
+  std::vector<std::string> texts;
+  for (const CComBSTR &e : entries)
+    texts.push_back(U8(e.m_str));
+  return texts;
+}
+
+class ErrorStackServer : public LeakCheckedTest {
+protected:
+  void SetUp() override {
+    // Each test starts with an empty stack and no pending clear.
+    ZEBClearErrorStack();
+    ZEBReportError(W(u""));
+    NewInstance()->Clear();
+    LeakCheckedTest::SetUp();
+  }
+  void TearDown() override {
+    NewInstance()->Clear();
+    LeakCheckedTest::TearDown();
+  }
+
+  ComThread m_com;
+};
+
+TEST_F(ErrorStackServer, InstancesShareOneStackAndHoldTheirOwnReferences) {
+  ComPtr<IErrorStack> first = NewInstance();
+  ComPtr<IErrorStack> second = NewInstance();
+  long objects = ComGetLiveCounts().objects;
+  EXPECT_EQ(first->Push(MakeErrorInfo(u"A").Get()), S_OK);
+  EXPECT_EQ(ComGetLiveCounts().objects, objects + 1) << "the server keeps the pushed object";
+  EXPECT_EQ(second->Push(MakeErrorInfo(u"B").Get()), S_OK);
+  EXPECT_EQ(ServerEntries(NewInstance().Get()), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(second->Clear(), S_OK);
+  EXPECT_EQ(ComGetLiveCounts().objects, objects) << "a clear gives the objects back";
+  EXPECT_TRUE(ServerEntries(first.Get()).empty());
+}
+
+TEST_F(ErrorStackServer, RefusesWhatItCannotUse) {
+  ComPtr<IErrorStack> stack = NewInstance();
+  EXPECT_EQ(stack->Push(nullptr), E_POINTER);
+  EXPECT_EQ(stack->GetErrors(nullptr), E_POINTER);
+  ComPtr<IUnknown> other;
+  EXPECT_EQ(stack->QueryInterface(IID_IClassFactory, other.ReceiveVoid()), E_NOINTERFACE);
+  PlainObject outer;
+  EXPECT_EQ(
+      CoCreateInstance(CLSID_ErrorStack, &outer, CLSCTX_ALL, IID_IErrorStack, other.ReceiveVoid()),
+      CLASS_E_NOAGGREGATION);
+  EXPECT_FALSE(other);
+  // What the VARIANT held before is freed, not overwritten.
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocString(u"old");
+  EXPECT_EQ(stack->GetErrors(&v), S_OK);
+  VariantClear(&v);
+}
+
+TEST_F(ErrorStackServer, KeepsTheNewestEntriesWhenNobodyClears) {
+  ComPtr<IErrorStack> stack = NewInstance();
+  const std::size_t pushed = zeb::errorstack::kMaxEntries + 3;
+  for (std::size_t i = 0; i < pushed; ++i) {
+    std::u16string text;
+    for (char c : std::to_string(i))
+      text += static_cast<char16_t>(c);
+    stack->Push(MakeErrorInfo(text.c_str()).Get());
+  }
+  std::vector<std::string> entries = ServerEntries(stack.Get());
+  ASSERT_EQ(entries.size(), zeb::errorstack::kMaxEntries);
+  EXPECT_EQ(entries.front(), "3");
+  EXPECT_EQ(entries.back(), std::to_string(pushed - 1));
+}
+
+TEST_F(ErrorStackServer, ReportsReadBackInOrder) {
+  ZEBReportError(W(u"A"));
+  ZEBReportError(W(u"B"));
+  EXPECT_EQ(ClientEntries(), (std::vector<std::string>{"A", "B"}));
+  CComBSTR text;
+  CaptureStderr();
+  ZEBGetErrorStackString(text);
+  GetCapturedStderr();
+  EXPECT_EQ(U8(text.m_str), "AB");
+}
+
+TEST_F(ErrorStackServer, AClearRequestTakesEffectWithTheNextReport) {
+  ZEBReportError(W(u"A"));
+  ZEBClearErrorStack();
+  EXPECT_EQ(ClientEntries(), std::vector<std::string>{"A"});
+  ZEBReportError(W(u"B"));
+  EXPECT_EQ(ClientEntries(), std::vector<std::string>{"B"});
+}
+
+TEST_F(ErrorStackServer, AnEmptyStackReadsAsOneFixedEntry) {
+  std::vector<CComBSTR> entries;
+  CaptureStderr();
+  ZEBGetErrorStack(entries);
+  EXPECT_EQ(GetCapturedStderr(), ".\\ZEBError(221): Error stack empty.\n");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(U8(entries[0].m_str), "Error stack empty.");
+}
+
+TEST_F(ErrorStackServer, FooLeavesExactlyItsReportLine) {
+  const std::string line = ".\\ZEBError(176): *** Error 80004005\n";
+  ZEBReportError(W(u"old"));
+  CaptureStderr();
+  EXPECT_EQ(static_cast<std::uint32_t>(foo()), 0x80004005u);
+  std::string debugger = GetCapturedStderr();
+  EXPECT_EQ(ClientEntries(), std::vector<std::string>{line});
+  std::size_t first = debugger.find(line);
+  ASSERT_NE(first, std::string::npos) << debugger;
+  EXPECT_EQ(debugger.find(line, first + 1), std::string::npos) << "the line is written once";
+  EXPECT_EQ(static_cast<std::uint32_t>(foo()), 0x80004005u);
+  EXPECT_EQ(ClientEntries(), std::vector<std::string>{line});
+}
+
+TEST_F(ErrorStackServer, FooWithoutServerStillReportsAndLeavesTheClearPending) {
+  ZEBReportError(W(u"old"));
+  std::thread([] {
+    CaptureStderr();
+    EXPECT_EQ(static_cast<std::uint32_t>(foo()), 0x80004005u);
+    EXPECT_NE(GetCapturedStderr().find(".\\ZEBError(176): *** Error 80004005\n"),
+              std::string::npos);
+    EXPECT_EQ(ClientEntries(), std::vector<std::string>{"Could not create error stack."});
+  }).join();
+  EXPECT_EQ(ClientEntries(), std::vector<std::string>{"old"});
+  ZEBReportError(W(u"new"));
+  EXPECT_EQ(ClientEntries(), std::vector<std::string>{"new"});
+}
+
+TEST_F(ErrorStackServer, ThreadsReportAndReadAtOnceWithoutLosingAReport) {
+  constexpr int kThreads = 4;
+  constexpr int kReports = 100;
+  CaptureStderr();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([] {
+      ComThread com;
+      for (int i = 0; i < kReports; ++i) {
+        ZEBReportError(W(u"r"));
+        if (i % 10 == 0) {
+          std::vector<CComBSTR> entries;
+          ZEBGetErrorStack(entries);
+        }
+      }
+    });
+  }
+  for (std::thread &t : threads)
+    t.join();
+  GetCapturedStderr();
+  EXPECT_EQ(ServerEntries(NewInstance().Get()).size(), std::size_t{kThreads * kReports});
+}
+
+} // namespace
