@@ -4,7 +4,12 @@
 
 #include <cstdio>
 #include <string>
+#if defined(_WIN32)
+#define popen _popen
+#define pclose _pclose
+#else
 #include <sys/wait.h>
+#endif
 
 namespace {
 
@@ -63,8 +68,14 @@ struct RunResult {
 };
 
 RunResult RunZeberr(const std::string &args) {
+#if defined(_WIN32)
+  // cmd.exe takes the outer quotes off the whole line. The suite's Wine
+  // runs English unless a test sets its locale.
+  std::string command = "\"\"" + std::string(ZEBERR_EXE) + "\" " + args + " 2>&1\"";
+#else
   // Under the C locale: messages, which other locales add, are not checked here.
   std::string command = "LC_ALL=C " + std::string(ZEBERR_EXE) + " " + args + " 2>&1";
+#endif
   RunResult run{-1, {}};
   FILE *pipe = popen(command.c_str(), "r");
   if (!pipe)
@@ -74,7 +85,11 @@ RunResult RunZeberr(const std::string &args) {
   while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
     run.out.append(buf, n);
   int status = pclose(pipe);
+#if defined(_WIN32)
+  run.status = status;
+#else
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
   return run;
 }
 
