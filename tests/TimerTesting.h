@@ -4,6 +4,7 @@
 
 #include <ZEBError/ZEBTimer.h>
 
+#include "TestPlatform.h"
 #include "timing/TimerClock.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,14 @@ inline void FakeStamp(char *date, char *time) {
 }
 inline void At(std::uint32_t tick) { g_Now = tick; }
 
+// The log is a text file: on Windows its line ends are CR LF on disk and are
+// read back as "\n" here.
 inline std::string ReadFile(const fs::path &path) {
+#if defined(_WIN32)
+  std::ifstream in(path);
+#else
   std::ifstream in(path, std::ios::binary);
+#endif
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -44,7 +51,7 @@ public:
   static fs::path LogPath() { return Root() / "Tarvo_Temp" / "BurnLogs" / "TarvoTimer.log"; }
   void SetUp() override {
     fs::create_directories(Root() / "Tarvo_Temp" / "BurnLogs");
-    setenv("TMPDIR", Root().c_str(), 1);
+    test_platform::SetTemporaryFolder(Root().string());
   }
   void TearDown() override {
     std::error_code ignored;
@@ -53,10 +60,7 @@ public:
 
 private:
   static const fs::path &Root() {
-    static const fs::path root = [] {
-      std::string pattern = (fs::temp_directory_path() / "zebtimer-XXXXXX").string();
-      return fs::path(mkdtemp(pattern.data()));
-    }();
+    static const fs::path root = test_platform::MakeScratchFolder("zebtimer");
     return root;
   }
 };
@@ -70,29 +74,14 @@ inline ::testing::Environment *const g_LogFolder =
 // flushed (at the end of a step-timer report).
 class TimerOutput {
 public:
-  TimerOutput() : m_LogStart(LogSize()) { ::testing::internal::CaptureStderr(); }
-  ~TimerOutput() {
-    if (!m_Taken)
-      ::testing::internal::GetCapturedStderr();
-  }
-  std::string Debugger() {
-    if (!m_Taken) {
-      m_Debugger = ::testing::internal::GetCapturedStderr();
-      m_Taken = true;
-    }
-    return m_Debugger;
-  }
+  TimerOutput() : m_LogStart(LogSize()) {}
+  std::string Debugger() { return m_Debugger.Take(); }
   std::string Log() const { return ReadFile(LogFolder::LogPath()).substr(m_LogStart); }
 
 private:
-  static std::size_t LogSize() {
-    std::error_code error;
-    auto size = fs::file_size(LogFolder::LogPath(), error);
-    return error ? 0 : static_cast<std::size_t>(size);
-  }
+  static std::size_t LogSize() { return ReadFile(LogFolder::LogPath()).size(); }
   std::size_t m_LogStart;
-  std::string m_Debugger;
-  bool m_Taken = false;
+  test_platform::DebuggerCapture m_Debugger;
 };
 
 // Tests that run on the fake clock.

@@ -2,18 +2,29 @@
 # probe program started with each locale environment), the Linux locale and
 # code-page stand-ins, zeberr's messages, and the message data.
 
+add_executable(messages_probe messages_probe.cpp)
+target_include_directories(messages_probe PRIVATE ${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError)
+target_link_libraries(messages_probe PRIVATE ZEBError::ZEBError Threads::Threads)
+
+if(WIN32)
+  # Windows: every message of every language through the DLL under Wine, one
+  # probe run per locale, each started from Linux with its locale variables
+  # (a Wine process's children keep its language, so the programs below that
+  # start the probe under other locales are Linux-only).
+  add_test(NAME messages_catalogue
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/messages_catalogue_test.py
+            $<TARGET_FILE:messages_probe> $<TARGET_FILE:zeberr>)
+  string(JOIN " " ZEB_EMULATOR_COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_tests_properties(messages_catalogue PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine
+    LABELS windows ENVIRONMENT "ZEB_TEST_EMULATOR=${ZEB_EMULATOR_COMMAND}")
+  return()
+endif()
+
 # The message sources keep every rule of the catalogue (the build checks the
 # same when it makes the tables; this names each broken rule in the test log).
 add_test(NAME messages_data COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/check_messages.py)
 
 # The rest starts processes with a chosen Linux locale environment.
-if(WIN32)
-  return()
-endif()
-
-add_executable(messages_probe messages_probe.cpp)
-target_include_directories(messages_probe PRIVATE ${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError)
-target_link_libraries(messages_probe PRIVATE ZEBError::ZEBError Threads::Threads)
 
 zeb_add_test(messages)
 target_compile_definitions(messages_test PRIVATE MESSAGES_PROBE="$<TARGET_FILE:messages_probe>")

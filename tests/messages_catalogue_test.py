@@ -14,6 +14,7 @@ Usage: messages_catalogue_test.py PROBE ZEBERR
 
 import json
 import os
+import shlex
 import subprocess
 import sys
 
@@ -24,8 +25,17 @@ import zebmsg  # noqa: E402
 # One locale per code page, for the thread's code page.
 THREAD_LOCALES = {936: "zh_CN.UTF-8", 950: "zh_TW.UTF-8", 1250: "cs_CZ.UTF-8", 1252: "de_DE.UTF-8",
                   1253: "el_GR.UTF-8", 1255: "he_IL.UTF-8", 1256: "ar_SA.UTF-8"}
+# English (0x0409), German (Switzerland) 0x0807, French (Canada) 0x0C0C and
+# Chinese (Hong Kong) 0x0C04.
+OTHER_LOCALES = ["en_US.UTF-8", "de_CH.UTF-8", "fr_CA.UTF-8", "zh_HK.UTF-8"]
 EXTRA = {0x0: "0", 0x1B: "1b", 0x80004005: "80004005", 0x8201001B: "8201001b",
          0xC2010025: "c2010025", 0xC201016F: "c201016f", 0xFFFFFFFF: "ffffffff"}
+
+# The Windows build's programs run under Wine, through the command in
+# ZEB_TEST_EMULATOR. Wine takes the system default language from LC_CTYPE and
+# the thread locale from LC_MESSAGES: the other way round from the Linux
+# stand-ins (LC_MESSAGES, LC_CTYPE).
+EMULATOR = shlex.split(os.environ.get("ZEB_TEST_EMULATOR", ""))
 
 failures = []
 
@@ -43,8 +53,14 @@ def clean_env(**locale):
     return env
 
 
+def language_with_thread_locale(language, thread):
+    if EMULATOR:
+        return {"LC_CTYPE": language, "LC_MESSAGES": thread}
+    return {"LC_MESSAGES": language, "LC_CTYPE": thread}
+
+
 def probe(path, **locale):
-    out = subprocess.run([path, "--all"], env=clean_env(**locale), stdout=subprocess.PIPE,
+    out = subprocess.run(EMULATOR + [path, "--all"], env=clean_env(**locale), stdout=subprocess.PIPE,
                          check=True).stdout.decode("ascii")
     texts = {}
     for line in out.splitlines():
@@ -101,7 +117,7 @@ def main(argv):
         for thread_cp, thread_locale in THREAD_LOCALES.items():
             if thread_cp == codepage:
                 continue
-            got = probe(probe_path, LC_MESSAGES=locale, LC_CTYPE=thread_locale)
+            got = probe(probe_path, **language_with_thread_locale(locale, thread_locale))
             for code, name in names.items():
                 if code in sources[tag]:
                     want = windows_reading(zebmsg.encode(sources[tag][code], codepage), thread_cp)
@@ -110,7 +126,19 @@ def main(argv):
                 if got.get(code) != want:
                     fail("%s read as %d, %08X: %r, want %r" % (tag, thread_cp, code, got.get(code), want))
 
-    shown = json.loads(subprocess.run([zeberr_path, "--json", "--lang", "all", "--list"],
+    # Languages outside the table, close relatives included, have no messages.
+    for locale in OTHER_LOCALES:
+        got = probe(probe_path, LC_ALL=locale)
+        for code, name in names.items():
+            if got.get(code) != name:
+                fail("%s %08X: %r, want %r" % (locale, code, got.get(code), name))
+
+    if EMULATOR:
+        # zeberr's --lang exists on Linux only: on Windows the system locale
+        # chooses the language.
+        print("%d failure(s)" % len(failures))
+        return 1 if failures else 0
+    shown = json.loads(subprocess.run(EMULATOR + [zeberr_path, "--json", "--lang", "all", "--list"],
                                       env=clean_env(), stdout=subprocess.PIPE,
                                       check=True).stdout.decode("utf-8"))
     for row in shown:

@@ -4,9 +4,10 @@
 
 #include <memory>
 #include <regex>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(Contexts, AnExplicitKeyEqualToAThreadIdJoinsThatThreadsContext) {
   TimerOutput output;
   {
     CZEBTimer implicit(S("Implicit"));
-    CZEBTimer explicitKey(S("Explicit"), static_cast<int>(gettid()));
+    CZEBTimer explicitKey(S("Explicit"), static_cast<int>(test_platform::CurrentThreadId()));
   }
   EXPECT_EQ(Count(output.Debugger(), "#ZEBTIMER"), 1u);
   EXPECT_EQ(Steps(output.Debugger()), "1:Implicit - Start\n"
@@ -88,6 +89,7 @@ TEST_F(Contexts, AnExplicitKeyEqualToAThreadIdJoinsThatThreadsContext) {
                                       "1:Implicit - End\n");
 }
 
+#if !defined(_WIN32)
 TEST_F(Contexts, AForkedChildKeysItsTimersByItsOwnThreadId) {
   { CZEBTimer before(S("parent")); } // the parent's thread key is known now
   int pipeEnds[2];
@@ -97,7 +99,7 @@ TEST_F(Contexts, AForkedChildKeysItsTimersByItsOwnThreadId) {
     dup2(pipeEnds[1], STDERR_FILENO);
     {
       CZEBTimer implicit(S("Implicit"));
-      CZEBTimer explicitKey(S("Explicit"), static_cast<int>(gettid()));
+      CZEBTimer explicitKey(S("Explicit"), static_cast<int>(test_platform::CurrentThreadId()));
     }
     _exit(0);
   }
@@ -114,6 +116,7 @@ TEST_F(Contexts, AForkedChildKeysItsTimersByItsOwnThreadId) {
                          "2:Explicit - End\n"
                          "1:Implicit - End\n");
 }
+#endif
 
 TEST_F(Contexts, ATimerEndedOnAnotherThreadClosesItsCreatorsContext) {
   TimerOutput output;

@@ -89,8 +89,14 @@ const LinesCase kPrintTimer[] = {
      "ab\n"},
     {"PercentSignsInArgumentsPassThrough", [] { PrintTimer(S("%s|%d\n"), "50% %s %d", 7); },
      "50% %s %d|7\n"},
+    // An exact half: the Windows runtime rounds it away from zero, glibc
+    // (behind the Linux stand-in) to even.
     {"FormatsLikePrintf", [] { PrintTimer(S("[%-4s|%5.1f|%x]\n"), "ab", 2.25, 255u); },
+#if defined(_WIN32)
+     "[ab  |  2.3|ff]\n"},
+#else
      "[ab  |  2.2|ff]\n"},
+#endif
 };
 
 class IdTimerLines : public FakeClockTest, public ::testing::WithParamInterface<LinesCase> {};

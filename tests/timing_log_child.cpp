@@ -4,11 +4,21 @@
 // folder under $TMPDIR after the first line.
 #include <ZEBError/ZEBTimer.h>
 
+#include "DebugOutput.h"
 #include "timing/TimerClock.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#define ZEB_TEMP_VARIABLE "TMP"
+#else
+#define ZEB_TEMP_VARIABLE "TMPDIR"
+#endif
 
 namespace {
 ZEB_ULONG g_Tick = 1000;
@@ -17,10 +27,15 @@ char *S(const char *text) { return const_cast<char *>(text); }
 } // namespace
 
 int main(int argc, char **argv) {
+#if defined(_WIN32)
+  // The debugger output goes to the standard error stream, as on Linux.
+  debug_output::Capture debugger;
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   ZEBInternal_SetTimerClock(Tick, nullptr);
   PrintTimer(S("one\n"));
   if (argc > 1 && std::strcmp(argv[1], "create-folder") == 0)
-    std::filesystem::create_directories(std::filesystem::path(std::getenv("TMPDIR")) /
+    std::filesystem::create_directories(std::filesystem::path(std::getenv(ZEB_TEMP_VARIABLE)) /
                                         "Tarvo_Temp" / "BurnLogs");
   ZEBIdTimerStart(1, S("copy"));
   g_Tick += 1500;
@@ -30,5 +45,8 @@ int main(int argc, char **argv) {
   ZEBIdTimerStart(2, S("never ended"));
   static CZEBTimer *open = new CZEBTimer(S("never closed"));
   (void)open;
+#if defined(_WIN32)
+  std::fputs(debugger.Take().c_str(), stderr);
+#endif
   return 0;
 }

@@ -3,7 +3,6 @@
 #include "TimerTesting.h"
 
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -18,8 +17,7 @@ const char kLines[] = "one\n"
 class LogStates : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zebtimerlog-XXXXXX").string();
-    m_Root = mkdtemp(pattern.data());
+    m_Root = test_platform::MakeScratchFolder("zebtimerlog");
     m_Temp = m_Root / "temp";
     m_Work = m_Root / "work";
     fs::create_directories(m_Temp);
@@ -30,13 +28,30 @@ protected:
   fs::path Folder(const fs::path &under) const { return under / "Tarvo_Temp" / "BurnLogs"; }
   fs::path Log(const fs::path &under) const { return Folder(under) / "TarvoTimer.log"; }
 
-  // Runs the child with TMPDIR and working folder; returns its standard error.
+  // Runs the child with a temporary folder and working folder; returns its
+  // debugger output (which the child writes to its standard error).
   std::string RunChild(const std::string &tmpdir, const char *argument = "") {
     const fs::path errors = m_Root / "stderr";
+#if defined(_WIN32)
+    // The child inherits TMP and the working folder; cmd.exe takes the outer
+    // quotes off the whole line.
+    const fs::path here = fs::current_path();
+    fs::current_path(m_Work);
+    const char *saved = std::getenv("TMP");
+    const std::string savedTmp = saved ? saved : "";
+    test_platform::SetTemporaryFolder(tmpdir);
+    const std::string command = "\"\"" + std::string(TIMING_LOG_CHILD) + "\" " + argument +
+                                " 2>\"" + errors.string() + "\"\"";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    test_platform::SetTemporaryFolder(savedTmp);
+    fs::current_path(here);
+#else
     const std::string command = "cd '" + m_Work.string() + "' && TMPDIR='" + tmpdir + "' '" +
                                 TIMING_LOG_CHILD + "' " + argument + " 2>'" + errors.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return ReadFile(errors);
+#endif
+    std::ifstream in(errors, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
   fs::path m_Root, m_Temp, m_Work;
@@ -52,9 +67,14 @@ TEST_F(LogStates, FolderPresentAppendsAfterEarlierContentAndFlushesAtExit) {
 
 TEST_F(LogStates, FolderPresentCreatesTheFile) {
   fs::create_directories(Folder(m_Temp));
+#if defined(_WIN32)
+  // The temporary folder is taken in its long form.
+  EXPECT_EQ(RunChild((m_Temp / "." / "").string()), kLines);
+#else
   // The temporary folder is taken in its long form, through links and dots.
   fs::create_directory_symlink(m_Temp, m_Root / "link");
   EXPECT_EQ(RunChild((m_Root / "link" / "." / "").string()), kLines);
+#endif
   EXPECT_EQ(ReadFile(Log(m_Temp)), kLines);
 }
 
@@ -72,6 +92,10 @@ TEST_F(LogStates, OpenFailureLeavesTheDebuggerOnly) {
 }
 
 TEST_F(LogStates, NoTemporaryFolderMeansTheWorkingFolder) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows always has a temporary folder: TMP, TEMP, the profile or "
+                  "the Windows folder";
+#endif
   // A temporary folder longer than a path buffer cannot be had: the log
   // folder is looked for relative to the working folder.
   fs::create_directories(Folder(m_Work));

@@ -35,3 +35,38 @@ function(zeb_add_wine_test test program)
   add_test(NAME ${test} COMMAND ${program} ${ARGN})
   set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300 LABELS windows)
 endfunction()
+
+# Under Wine, gtest_discover_tests would run every test program at build time
+# (starting a wine server from the build) and then once per test case. Here
+# each call registers one test that runs the program once, with the call's
+# filter, name prefix and properties.
+function(gtest_discover_tests target)
+  cmake_parse_arguments(ARG "" "TEST_PREFIX;TEST_SUFFIX;TEST_FILTER;DISCOVERY_TIMEOUT;DISCOVERY_MODE;WORKING_DIRECTORY"
+                        "EXTRA_ARGS;PROPERTIES;TEST_LIST" ${ARGN})
+  set(args ${ARG_EXTRA_ARGS})
+  if(ARG_TEST_FILTER)
+    list(APPEND args --gtest_filter=${ARG_TEST_FILTER})
+  endif()
+  set(test ${ARG_TEST_PREFIX}${target}${ARG_TEST_SUFFIX})
+  zeb_add_wine_test(${test} ${target} ${args})
+  if(ARG_WORKING_DIRECTORY)
+    set_tests_properties(${test} PROPERTIES WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
+  endif()
+  # The properties arrive as one flat list: a property name is an upper-case
+  # word, everything up to the next name is its value (ENVIRONMENT "A=1;B=").
+  set(name "")
+  foreach(item IN LISTS ARG_PROPERTIES)
+    if(item MATCHES "^[A-Z_]+$")
+      if(name)
+        set_tests_properties(${test} PROPERTIES ${name} "${value}")
+      endif()
+      set(name ${item})
+      set(value "")
+    else()
+      list(APPEND value "${item}")
+    endif()
+  endforeach()
+  if(name)
+    set_tests_properties(${test} PROPERTIES ${name} "${value}")
+  endif()
+endfunction()

@@ -6,5 +6,23 @@ export WINEPREFIX="$PREFIX"
 export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="winedbg.exe=d;mscoree,mshtml="
-export LC_ALL="${LC_ALL:-en_US.UTF-8}"
-unset DISPLAY WAYLAND_DISPLAY
+unset DISPLAY WAYLAND_DISPLAY LANGUAGE
+if [ -z "$LC_ALL$LC_MESSAGES$LC_CTYPE$LANG" ]; then
+  export LC_ALL=en_US.UTF-8
+fi
+
+# Wine takes the system language and code page from the name of the LC_CTYPE
+# locale and the thread locale from LC_MESSAGES; glibc only has to accept the
+# names. Each name asked for becomes a link to the C.UTF-8 data in a locale
+# folder of the suite, so no locale needs generating.
+locales="$PREFIX-locales"
+for name in "$LC_ALL" "$LC_CTYPE" "$LC_MESSAGES" "$LANG"; do
+  case "$name" in
+  "" | C | C.* | POSIX | */*) ;;
+  *)
+    [ -e "$locales/$name" ] ||
+      { mkdir -p "$locales" && ln -sfn /usr/lib/locale/C.utf8 "$locales/$name"; } 2>/dev/null
+    ;;
+  esac
+done
+export LOCPATH="$locales"

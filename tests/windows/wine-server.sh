@@ -11,7 +11,8 @@ PREFIX=$2
 case "$1" in
 start)
   mkdir -p "$WINEPREFIX"
-  timeout 60 wineserver -p </dev/null >/dev/null 2>&1
+  # (fails harmlessly when a server of this prefix is running already)
+  timeout 60 wineserver -p </dev/null >/dev/null 2>&1 || true
   timeout 300 wineboot -i </dev/null >"$WINEPREFIX/wineboot.log" 2>&1
   ;;
 stop)
