@@ -39,7 +39,13 @@ bool SpendRestore(ZEB_LONG &owed) {
 // lock around those calls and decide under it, so that the switch-off of a
 // new run and the restore of the previous one cannot interleave and leave the
 // screen saver off with nothing held. Counting itself stays lock-free.
+#if defined(_WIN32)
+// MinGW's std::mutex has no constant initializer; the DLL's start-up builds
+// it before any caller can reach the library.
+std::mutex g_ScreenSaverSwitch;
+#else
 constinit std::mutex g_ScreenSaverSwitch;
+#endif
 
 // The counters have one entry per state; any other value touches nothing.
 bool IsState(CZEBSystemState::E_STATE state) {
