@@ -27,6 +27,6 @@ namespace zeb::errorstack {
 inline constexpr std::size_t kMaxEntries = 1000;
 
 // The class object (an IClassFactory) of CLSID_ErrorStack, asked for `riid`.
-HRESULT GetClassObject(platform::REFIID riid, void **object);
+HRESULT GetClassObject(const platform::IID &riid, void **object);
 
 } // namespace zeb::errorstack

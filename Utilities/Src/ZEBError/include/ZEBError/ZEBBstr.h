@@ -6,6 +6,8 @@
 #define ZEBERROR_ZEBBSTR_H
 
 #if defined(_WIN32)
+#include <windows.h>
+
 #include <oleauto.h>
 #else
 #include <stdint.h>

@@ -35,6 +35,7 @@ using ::OutputDebugStringW;
 
 } // namespace zeb::platform
 
+#include "Com.h"
 #include "Files.h"
 #include "Locale.h"
 #include "WideFormat.h"
