@@ -5,6 +5,7 @@
 # platform calls (SystemParametersInfoW, SetThreadExecutionState), instead of
 # the library, whose platform layer would talk to the real desktop services.
 if(NOT WIN32)
+  find_package(Threads REQUIRED)
   add_executable(system_state_test system_state_test.cpp system/FakeSystemPlatform.cpp
                  ${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError/system/SystemState.cpp)
   target_include_directories(system_state_test PRIVATE

@@ -26,8 +26,8 @@ constexpr const char *kReason = "Work in progress";
 class SystemDBus : public ::testing::Test {
 protected:
   void SetUp() override {
-    unsetenv("SSH_CONNECTION");
-    unsetenv("XRDP_SESSION");
+    for (const char *name : {"SSH_CONNECTION", "XRDP_SESSION", "XDG_SESSION_ID"})
+      unsetenv(name);
     box = std::make_unique<sandbox::DBusSandbox>();
     ASSERT_EQ(box->Error(), "");
   }
@@ -162,6 +162,19 @@ TEST_F(SystemDBus, RemoteSessionIsTheLogindSessionsRemoteProperty) {
   EXPECT_EQ(ZEBIsRemoteSession(), 0);
   // The caller's session, told by the bus connection (PID 0).
   EXPECT_EQ(box->SessionByPidCalls(), (std::vector<std::uint32_t>{0, 0, 0}));
+}
+
+TEST_F(SystemDBus, RemoteSessionNamedByXdgSessionIdWhenLogindFindsNoneByPid) {
+  ASSERT_TRUE(box->StartLogind()) << box->Error();
+  const std::string path = box->AddSession("c9");
+  ASSERT_FALSE(path.empty());
+  box->SetSessionRemote(path, true);
+  EXPECT_EQ(ZEBIsRemoteSession(), 0); // no session found: the environment says local
+  setenv("XDG_SESSION_ID", "c9", 1);
+  EXPECT_NE(ZEBIsRemoteSession(), 0);
+  box->SetSessionRemote(path, false);
+  EXPECT_EQ(ZEBIsRemoteSession(), 0);
+  unsetenv("XDG_SESSION_ID");
 }
 
 TEST_F(SystemDBus, RemoteSessionFallsBackToTheEnvironment) {

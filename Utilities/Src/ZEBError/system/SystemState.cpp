@@ -7,7 +7,7 @@
 #include "../platform/Platform.h"
 
 #include <atomic>
-#include <mutex>
+#include <mutex> // std::lock_guard
 
 using namespace zeb::platform;
 
@@ -39,13 +39,8 @@ bool SpendRestore(ZEB_LONG &owed) {
 // lock around those calls and decide under it, so that the switch-off of a
 // new run and the restore of the previous one cannot interleave and leave the
 // screen saver off with nothing held. Counting itself stays lock-free.
-#if defined(_WIN32)
-// MinGW's std::mutex has no constant initializer; the DLL's start-up builds
-// it before any caller can reach the library.
-std::mutex g_ScreenSaverSwitch;
-#else
-constinit std::mutex g_ScreenSaverSwitch;
-#endif
+// An SRW lock on Windows, where MinGW's std::mutex has no constant initializer.
+constinit StaticLock g_ScreenSaverSwitch;
 
 // The counters have one entry per state; any other value touches nothing.
 bool IsState(CZEBSystemState::E_STATE state) {
@@ -53,6 +48,11 @@ bool IsState(CZEBSystemState::E_STATE state) {
 }
 
 } // namespace
+
+// Defined here, where m_Singleton is, and emitted although every use is
+// evaluated at compile time: it is exported with the class.
+[[gnu::used, gnu::visibility("default")]] constexpr CZEBSystemState::CZEBSystemState()
+    : m_DisableCount(), m_RestoreCount() {}
 
 constinit CZEBSystemState CZEBSystemState::m_Singleton;
 

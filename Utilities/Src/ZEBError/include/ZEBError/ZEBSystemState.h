@@ -23,7 +23,7 @@ public:
 private:
   // constexpr, so that m_Singleton is constant-initialized: its counters are
   // valid before any start-up code of the library has run.
-  constexpr CZEBSystemState() : m_DisableCount(), m_RestoreCount() {}
+  constexpr CZEBSystemState();
   virtual ~CZEBSystemState();
   static bool EnableScreenSaver(bool enable);
   static bool EnableSleep_thread(bool enable);

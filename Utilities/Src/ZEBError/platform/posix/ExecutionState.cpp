@@ -34,8 +34,8 @@ int TakeInhibitor(const char *what) {
   sdbus::Error error;
   sd_bus_message *raw = nullptr;
   if (sd_bus_call_method(bus.get(), "org.freedesktop.login1", "/org/freedesktop/login1",
-                         "org.freedesktop.login1.Manager", "Inhibit", &error, &raw, "ssss", what,
-                         sdbus::ProgramName(), "Work in progress", "block") < 0)
+                         "org.freedesktop.login1.Manager", "Inhibit", error.get(), &raw, "ssss",
+                         what, sdbus::ProgramName(), "Work in progress", "block") < 0)
     return -1;
   sdbus::Message reply(raw);
   int fd = -1;

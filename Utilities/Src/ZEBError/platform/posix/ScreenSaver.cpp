@@ -41,7 +41,8 @@ bool ServicePresent() {
   sdbus::Error error;
   sd_bus_message *raw = nullptr;
   if (sd_bus_call_method(bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                         "org.freedesktop.DBus", "NameHasOwner", &error, &raw, "s", kService) < 0)
+                         "org.freedesktop.DBus", "NameHasOwner", error.get(), &raw, "s",
+                         kService) < 0)
     return false;
   sdbus::Message reply(raw);
   int hasOwner = 0;
@@ -56,7 +57,7 @@ BOOL Inhibit(Inhibition &state) {
     return FALSE;
   sdbus::Error error;
   sd_bus_message *raw = nullptr;
-  if (sd_bus_call_method(bus.get(), kService, kPath, kInterface, "Inhibit", &error, &raw, "ss",
+  if (sd_bus_call_method(bus.get(), kService, kPath, kInterface, "Inhibit", error.get(), &raw, "ss",
                          sdbus::ProgramName(), "Work in progress") < 0)
     return FALSE;
   sdbus::Message reply(raw);
@@ -72,8 +73,8 @@ BOOL UnInhibit(Inhibition &state) {
   if (!state.bus)
     return TRUE; // nothing held: already active for this process
   sdbus::Error error;
-  sd_bus_call_method(state.bus.get(), kService, kPath, kInterface, "UnInhibit", &error, nullptr,
-                     "u", state.cookie);
+  sd_bus_call_method(state.bus.get(), kService, kPath, kInterface, "UnInhibit", error.get(),
+                     nullptr, "u", state.cookie);
   // Even when the call failed (service gone, process forked), closing the
   // connection ends the inhibition at the service.
   state.bus.reset();

@@ -34,7 +34,7 @@ struct Error {
   Error(const Error &) = delete;
   Error &operator=(const Error &) = delete;
   ~Error() { sd_bus_error_free(&error); }
-  sd_bus_error *operator&() noexcept { return &error; }
+  sd_bus_error *get() noexcept { return &error; }
 };
 
 // A new connection to the user's session bus or to the system bus, or null

@@ -7,7 +7,23 @@
 
 #include "Types.h"
 
+#include <mutex>
+
 namespace zeb::platform {
+
+// A lock that needs no start-up code (constant-initialized), for state that
+// must work as soon as the library is mapped.
+class StaticLock {
+public:
+  constexpr StaticLock() = default;
+  StaticLock(const StaticLock &) = delete;
+  StaticLock &operator=(const StaticLock &) = delete;
+  void lock() { m_Mutex.lock(); }
+  void unlock() { m_Mutex.unlock(); }
+
+private:
+  std::mutex m_Mutex;
+};
 
 using EXECUTION_STATE = DWORD;
 
@@ -40,9 +56,9 @@ BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, void *pvParam, UINT fWin
 // or 0 when the hold could not be taken (the previous state then stays).
 EXECUTION_STATE SetThreadExecutionState(EXECUTION_STATE esFlags);
 
-// SM_REMOTESESSION: nonzero when the caller's logind session is remote; when
-// logind cannot say, nonzero in an xrdp or SSH session (XRDP_SESSION,
-// SSH_CONNECTION). Every other index gives 0.
+// SM_REMOTESESSION: nonzero when the caller's logind session (found by PID,
+// else by XDG_SESSION_ID) is remote; when logind cannot say, nonzero in an
+// xrdp or SSH session (XRDP_SESSION, SSH_CONNECTION). Every other index gives 0.
 int GetSystemMetrics(int nIndex);
 
 } // namespace zeb::platform

@@ -5,10 +5,49 @@
 
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace zeb::platform {
 
 namespace {
+
+bool IsSet(const char *name) {
+  const char *value = std::getenv(name);
+  return value && *value;
+}
+
+#if ZEB_HAVE_SDBUS
+
+constexpr const char *kLogind = "org.freedesktop.login1";
+constexpr const char *kManagerPath = "/org/freedesktop/login1";
+constexpr const char *kManager = "org.freedesktop.login1.Manager";
+
+// The object path that a Manager method returns, or empty.
+template <typename... Args>
+std::string SessionPath(sd_bus *bus, const char *method, const char *types, Args... args) {
+  sdbus::Error error;
+  sd_bus_message *raw = nullptr;
+  if (sd_bus_call_method(bus, kLogind, kManagerPath, kManager, method, error.get(), &raw, types,
+                         args...) < 0)
+    return {};
+  sdbus::Message reply(raw);
+  const char *path = nullptr;
+  if (sd_bus_message_read(reply.get(), "o", &path) < 0 || !path)
+    return {};
+  return path;
+}
+
+// The caller's session: the one logind finds for this process (PID 0: logind
+// takes the PID from the connection, which stays right across PID
+// namespaces), else the one that pam_systemd named in XDG_SESSION_ID.
+std::string CallersSession(sd_bus *bus) {
+  std::string path = SessionPath(bus, "GetSessionByPID", "u", 0u);
+  if (path.empty() && IsSet("XDG_SESSION_ID"))
+    path = SessionPath(bus, "GetSession", "s", std::getenv("XDG_SESSION_ID"));
+  return path;
+}
+
+#endif
 
 // Whether logind counts the caller's session as remote; empty when logind
 // cannot say (no system bus, no logind, the process is in no session).
@@ -17,33 +56,19 @@ std::optional<bool> LogindSessionIsRemote() {
   sdbus::Bus bus = sdbus::OpenSystemBus("zeberror-session-query");
   if (!bus)
     return std::nullopt;
-  sdbus::Error error;
-  sd_bus_message *raw = nullptr;
-  // PID 0: logind takes the caller's PID from the connection, which stays
-  // right across PID namespaces.
-  if (sd_bus_call_method(bus.get(), "org.freedesktop.login1", "/org/freedesktop/login1",
-                         "org.freedesktop.login1.Manager", "GetSessionByPID", &error, &raw, "u",
-                         0u) < 0)
-    return std::nullopt;
-  sdbus::Message reply(raw);
-  const char *path = nullptr;
-  if (sd_bus_message_read(reply.get(), "o", &path) < 0 || !path)
+  const std::string path = CallersSession(bus.get());
+  if (path.empty())
     return std::nullopt;
   int remote = 0;
-  sdbus::Error propertyError;
-  if (sd_bus_get_property_trivial(bus.get(), "org.freedesktop.login1", path,
-                                  "org.freedesktop.login1.Session", "Remote", &propertyError, 'b',
+  sdbus::Error error;
+  if (sd_bus_get_property_trivial(bus.get(), kLogind, path.c_str(),
+                                  "org.freedesktop.login1.Session", "Remote", error.get(), 'b',
                                   &remote) < 0)
     return std::nullopt;
   return remote != 0;
 #else
   return std::nullopt;
 #endif
-}
-
-bool IsSet(const char *name) {
-  const char *value = std::getenv(name);
-  return value && *value;
 }
 
 } // namespace
