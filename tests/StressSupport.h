@@ -4,6 +4,7 @@
 // the timer log.
 #pragma once
 
+#include "ComTestSupport.h"
 #include "TimerLogUnits.h"
 #include "TimerTesting.h"
 
@@ -13,8 +14,10 @@
 #include "messages/MessageTables.h"
 
 #include <cstdio>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <map>
+#include <regex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -33,6 +36,14 @@ inline constexpr LCID kThreadLocales[] = {0x0804, 0x0404, 0x0407, 0x0405,
 inline std::u16string Copy(const unsigned short *text) {
   return text ? std::u16string(reinterpret_cast<const char16_t *>(text)) : u"(null)";
 }
+inline std::u16string Utf16(const std::string &ascii) { return {ascii.begin(), ascii.end()}; }
+inline std::string Utf8(const char16_t *text) { return zeb::platform::Utf16ToUtf8(text); }
+inline unsigned short *W(const char16_t *text) {
+  return reinterpret_cast<unsigned short *>(const_cast<char16_t *>(text));
+}
+
+// E_FILE_NOT_FOUND: its message takes one wide string.
+constexpr ZEB_ULONG kFileNotFound = 0xC201001B;
 
 inline std::u16string Hex(ZEB_ULONG value) {
   char text[16];
@@ -66,6 +77,10 @@ struct Expected {
   const std::u16string &ThreadMessage(LCID lcid, ZEB_ULONG code) const {
     return threads.at({lcid, code});
   }
+  std::u16string FileNotFound(const std::u16string &name) const {
+    std::u16string text = library.at(kFileNotFound);
+    return text.replace(text.find(u"%s"), 2, name);
+  }
 
   // Computed with the stand-ins of the test; the library itself converts
   // nothing before the threads start.
@@ -86,14 +101,57 @@ struct Expected {
   }
 };
 
-// The process's locale environment: German, set before the library's first
-// lookup reads it.
-class GermanProcess : public ::testing::Environment {
+// The process's environment, set before the library first reads it: German,
+// and desktop buses that cannot be reached, so that the holds on the screen
+// saver and sleep never touch the machine the test runs on.
+class IsolatedProcess : public ::testing::Environment {
 public:
-  void SetUp() override { setenv("LC_ALL", "de_DE.UTF-8", 1); }
+  void SetUp() override {
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zeb-stress-session", 1);
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/zeb-stress-system", 1);
+  }
 };
-inline ::testing::Environment *const g_GermanProcess =
-    ::testing::AddGlobalTestEnvironment(new GermanProcess);
+inline ::testing::Environment *const g_IsolatedProcess =
+    ::testing::AddGlobalTestEnvironment(new IsolatedProcess);
+
+// The stack's joined text is whole reports of the threads and of foo, or the
+// text of an empty stack; returns the first piece that is neither.
+inline std::string BrokenStackEntry(const std::string &text) {
+  static const std::regex kEntry(
+      "w[0-7] report [0-9]+|\\.\\\\ZEBError\\(176\\): \\*\\*\\* Error 80004005");
+  if (text == "Error stack empty." || text == "Could not create error stack.")
+    return {};
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    if (!std::regex_match(text.substr(start, end - start), kEntry))
+      return text.substr(start, end - start);
+  return text.substr(start);
+}
+
+// Empties the stack but for one empty report (the client clears only before
+// a push), so that the server holds the same before and after.
+inline void ResetErrorStack() {
+  ZEBClearErrorStack();
+  ZEBReportError(const_cast<unsigned short *>(reinterpret_cast<const unsigned short *>(u"")));
+}
+
+// The disable and restore counts of the screen saver and of sleep. They are
+// private: the test reads them through the object's layout, which the size
+// check pins.
+inline std::vector<ZEB_LONG> SystemStateCounters() {
+  struct Layout {
+    void *vtable;
+    ZEB_LONG disable[2];
+    ZEB_LONG restore[2];
+  };
+  static_assert(sizeof(Layout) == sizeof(CZEBSystemState));
+  const auto *state =
+      static_cast<const Layout *>(dlsym(RTLD_DEFAULT, "_ZN15CZEBSystemState11m_SingletonE"));
+  if (!state)
+    return {};
+  return {state->disable[0], state->disable[1], state->restore[0], state->restore[1]};
+}
 
 // The debugger output (standard error) goes nowhere for a scope: it repeats
 // the log by the megabyte. Sanitizer reports keep the real standard error.

@@ -28,6 +28,7 @@ struct Report {
 struct Units {
   std::vector<Report> reports;
   std::map<long, int> idPairs;    // id -> number of start/end pairs
+  int notFound = 0;               // id-timer ends without a start
   std::vector<std::string> lines; // every other line, as written
   std::string error;              // the first broken unit, if any
 };
@@ -37,6 +38,9 @@ inline Units Parse(const std::string &text) {
   static const std::regex kTotal("#ZEBTIMER +[0-9.]+ secs");
   static const std::regex kStart("\\$\\$\\$\\$ StartTimer: Id:(-?[0-9]+) .*");
   static const std::regex kEnd("\\$\\$\\$\\$ EndTimer  : Id:(-?[0-9]+) +-?[0-9.]+ \\(secs\\) .*");
+  // Has no line end of its own: what is written next continues its line.
+  static const std::regex kNotFound(
+      "\\$\\$\\$\\$ Start Timer with Id -?[0-9]+ is not found \\([^)]*\\)");
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);)
@@ -50,7 +54,15 @@ inline Units Parse(const std::string &text) {
   };
   std::smatch match, endMatch;
   for (std::size_t i = 0; i < lines.size() && units.error.empty(); ++i) {
+    bool joined = false;
+    while (std::regex_search(lines[i], match, kNotFound, std::regex_constants::match_continuous)) {
+      ++units.notFound;
+      lines[i].erase(0, static_cast<std::size_t>(match.length(0)));
+      joined = true;
+    }
     const std::string &line = lines[i];
+    if (joined && line.empty())
+      continue;
     if (line.rfind("------------ ", 0) == 0) {
       if (i + 1 >= lines.size() || lines[i + 1] != "ZEBTIMER Total\tLap  \tStep") {
         broken(i + 1, "heading without its column line");

@@ -1,11 +1,12 @@
 // Loading and unloading the library again and again with timers still open:
 // step timers of this thread, of a shared key and of a thread that has ended,
-// and running id timers. Unloading writes nothing to the debugger output and
-// adds nothing to the log beyond the text written before; every load starts
+// running id timers, and holds on the screen saver and sleep. Unloading writes nothing to the
+// debugger output and adds nothing to the log beyond the text written before; every load starts
 // afresh; the library really leaves the process each time; and what it held
 // is freed (LeakSanitizer checks at exit in the asan build).
 //
 // This program does not link the library: it reaches it through dlopen only.
+#include <ZEBError/ZEBSystemState.h>
 #include <ZEBError/ZEBTimer.h>
 
 #include "TimerTesting.h"
@@ -27,6 +28,7 @@ struct Library {
   void (*SetClock)(ZEBInternalTickFunction, ZEBInternalStampFunction);
   void (*Open)(CZEBTimer *, char *, int);
   void (*AddEntry)(CZEBTimer *, char *);
+  void (*Disable)(CZEBSystemState::E_STATE);
 
   template <typename F> void Find(F &function, const char *name) {
     function = reinterpret_cast<F>(dlsym(handle, name));
@@ -41,6 +43,7 @@ struct Library {
     Find(SetClock, "ZEBInternal_SetTimerClock");
     Find(Open, "_ZN9CZEBTimerC1EPci");
     Find(AddEntry, "_ZN9CZEBTimer8AddEntryEPc");
+    Find(Disable, "_ZN15CZEBSystemState7DisableENS_7E_STATEE");
   }
 };
 
@@ -69,6 +72,8 @@ template <typename Action> std::string DebuggerDuring(Action action) {
 }
 
 TEST(Lifetime, UnloadWithOpenTimersWritesNothingAndLeavesNothing) {
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zeb-lifetime-session", 1);
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/zeb-lifetime-system", 1);
   std::string expectedLog;
   for (int round = 0; round < 25; ++round) {
     SCOPED_TRACE("load " + std::to_string(round));
@@ -102,6 +107,10 @@ TEST(Lifetime, UnloadWithOpenTimersWritesNothingAndLeavesNothing) {
     library.Open(inner.get(), S("inner"), 0);
     library.Open(shared.get(), S("shared"), 4242);
     std::thread([&] { library.Open(orphan.get(), S("orphan"), 0); }).join();
+    // Holds on the screen saver and on sleep (of a thread that has ended),
+    // never released; the desktop buses cannot be reached from this test.
+    library.Disable(CZEBSystemState::STATE_SCREENSAVER);
+    std::thread([&] { library.Disable(CZEBSystemState::STATE_SLEEP); }).join();
 
     std::string atUnload = DebuggerDuring([&] { EXPECT_EQ(dlclose(library.handle), 0); });
     EXPECT_EQ(atUnload, "");

@@ -2,8 +2,11 @@
 # and loading and unloading the library with timers still open.
 if(NOT WIN32)
   # The stress test brings its own copy of the locale stand-ins to give each
-  # thread a locale (the library's copy is hidden).
-  zeb_add_test(stress LIBS ZEBErrorLocaleStandIns ZEBErrorGeneratedTables Threads::Threads)
+  # thread a locale (the library's copy is hidden), and loads the error-stack
+  # server for its load-time registration.
+  zeb_add_test(stress LIBS ZEBErrorLocaleStandIns ZEBErrorGeneratedTables ErrorStack
+                           Threads::Threads ${CMAKE_DL_LIBS})
+  target_link_options(stress_test PRIVATE -Wl,--no-as-needed)
 endif()
 
 # Loading and unloading with timers open. The program reaches the library

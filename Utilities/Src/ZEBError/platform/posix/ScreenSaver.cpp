@@ -6,6 +6,7 @@
 #include "SdBus.h"
 
 #include <mutex>
+#include <new>
 
 namespace zeb::platform {
 
@@ -28,8 +29,11 @@ struct Inhibition {
 
 Inhibition &TheInhibition() {
   // Never destroyed: an inhibition still held when the library goes away
-  // stays in force until the process ends, as the Windows setting would.
-  static Inhibition *inhibition = new Inhibition;
+  // stays in force until the process ends, as the Windows setting would. It
+  // lives in the library's static storage, not on the heap, so that a library
+  // unloaded with nothing held leaves nothing behind.
+  alignas(Inhibition) static unsigned char storage[sizeof(Inhibition)];
+  static Inhibition *inhibition = new (storage) Inhibition;
   return *inhibition;
 }
 
