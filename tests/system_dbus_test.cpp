@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,6 +23,21 @@ using S = CZEBSystemState;
 
 const std::string kProgram = program_invocation_short_name;
 constexpr const char *kReason = "Work in progress";
+
+// The bus daemon notices a closed connection from its main loop, a moment
+// after the close.
+::testing::AssertionResult Settles(const std::function<std::size_t()> &count,
+                                   std::size_t expected) {
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  std::size_t now = count();
+  while (now != expected && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+    now = count();
+  }
+  if (now == expected)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << now << " connections, expected " << expected;
+}
 
 class SystemDBus : public ::testing::Test {
 protected:
@@ -50,7 +66,7 @@ TEST_F(SystemDBus, NestedScreenSaverPairTakesOneInhibitionAndGivesItBack) {
   ASSERT_EQ(held.size(), 1u);
   EXPECT_EQ(held[0].application, kProgram);
   EXPECT_EQ(held[0].reason, kReason);
-  EXPECT_EQ(box->SessionBusClients(), clients + 1);
+  EXPECT_TRUE(Settles([&] { return box->SessionBusClients(); }, clients + 1));
 
   EXPECT_FALSE(S::Enable(S::STATE_SCREENSAVER));
   EXPECT_EQ(box->ScreenSaverHeld().size(), 1u);
@@ -62,7 +78,7 @@ TEST_F(SystemDBus, NestedScreenSaverPairTakesOneInhibitionAndGivesItBack) {
   EXPECT_EQ(calls.uninhibits, 1u);
   EXPECT_EQ(calls.unknownCookies, 0u);
   EXPECT_EQ(calls.droppedWithConnection, 0u);
-  EXPECT_EQ(box->SessionBusClients(), clients);
+  EXPECT_TRUE(Settles([&] { return box->SessionBusClients(); }, clients));
   EXPECT_EQ(sandbox::OpenDescriptors(), fds);
 }
 
@@ -99,7 +115,7 @@ TEST_F(SystemDBus, ScreenSaverServiceGoneWhileHeld) {
   const std::size_t clients = box->SessionBusClients();
   // The restore is owed; giving the cookie back fails, the connection goes.
   EXPECT_TRUE(S::Enable(S::STATE_SCREENSAVER));
-  EXPECT_EQ(box->SessionBusClients(), clients - 1);
+  EXPECT_TRUE(Settles([&] { return box->SessionBusClients(); }, clients - 1));
   EXPECT_EQ(sandbox::OpenDescriptors(), fds);
 }
 
@@ -218,8 +234,8 @@ TEST_F(SystemDBus, NothingLeaksOverTenThousandPairs) {
   }
   EXPECT_EQ(restored, kPairs);
   EXPECT_EQ(sandbox::OpenDescriptors(), fds);
-  EXPECT_EQ(box->SessionBusClients(), sessionClients);
-  EXPECT_EQ(box->SystemBusClients(), systemClients);
+  EXPECT_TRUE(Settles([&] { return box->SessionBusClients(); }, sessionClients));
+  EXPECT_TRUE(Settles([&] { return box->SystemBusClients(); }, systemClients));
   EXPECT_TRUE(box->ScreenSaverHeld().empty());
   const sandbox::ScreenSaverCounts calls = box->ScreenSaverCalls();
   EXPECT_EQ(calls.inhibits, kPairs / 2);
@@ -255,7 +271,7 @@ TEST_F(SystemDBus, ConcurrentPairsLeaveNothingHeld) {
   EXPECT_EQ(calls.droppedWithConnection, 0u);
   EXPECT_TRUE(box->WaitForInhibitors(0, 5s));
   EXPECT_EQ(sandbox::OpenDescriptors(), fds);
-  EXPECT_EQ(box->SessionBusClients(), sessionClients);
+  EXPECT_TRUE(Settles([&] { return box->SessionBusClients(); }, sessionClients));
 
   // Idle with nothing owed: a new pair switches off and restores.
   S::Disable(S::STATE_SCREENSAVER);
