@@ -18,6 +18,23 @@ namespace comtest {
 
 using namespace zeb::platform;
 
+// A 16-bit literal as COM's OLECHAR text (wchar_t on Windows).
+inline OLECHAR *Ole(const char16_t *text) {
+  return reinterpret_cast<OLECHAR *>(const_cast<char16_t *>(text));
+}
+
+#if defined(_WIN32)
+// Real COM keeps no count of what it has handed out: the counts read as zero
+// and the leak checks hold trivially; string allocations never fail on purpose.
+struct ComLiveCounts {
+  long objects = 0;
+  long strings = 0;
+  long arrays = 0;
+};
+inline ComLiveCounts ComGetLiveCounts() { return {}; }
+inline void ComFailStringAllocationsAfter(long) {}
+#endif
+
 // Joins COM for the life of the object.
 class ComThread {
 public:
@@ -120,7 +137,7 @@ public:
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetDescription(BSTR *out) override {
-    *out = SUCCEEDED(m_result) ? SysAllocString(m_description) : nullptr;
+    *out = SUCCEEDED(m_result) ? SysAllocString(Ole(m_description)) : nullptr;
     return m_result;
   }
   HRESULT STDMETHODCALLTYPE GetHelpFile(BSTR *out) override {
@@ -141,7 +158,7 @@ private:
 inline ComPtr<IErrorInfo> MakeErrorInfo(const char16_t *description) {
   ComPtr<ICreateErrorInfo> create;
   EXPECT_EQ(CreateErrorInfo(create.Receive()), S_OK);
-  create->SetDescription(const_cast<char16_t *>(description));
+  create->SetDescription(Ole(description));
   ComPtr<IErrorInfo> info;
   EXPECT_EQ(create->QueryInterface(IID_IErrorInfo, info.ReceiveVoid()), S_OK);
   return info;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "DebugOutput.h"
@@ -89,5 +90,16 @@ private:
   bool m_Taken = false;
   std::string m_Text;
 };
+
+// One capture at a time, started and taken like GoogleTest's CaptureStderr.
+inline std::unique_ptr<DebuggerCapture> &CurrentCapture() {
+  static std::unique_ptr<DebuggerCapture> capture;
+  return capture;
+}
+inline void CaptureDebugger() { CurrentCapture() = std::make_unique<DebuggerCapture>(); }
+inline std::string GetCapturedDebugger() {
+  std::unique_ptr<DebuggerCapture> capture = std::move(CurrentCapture());
+  return capture ? capture->Take() : std::string();
+}
 
 } // namespace test_platform

@@ -8,3 +8,12 @@ if(NOT WIN32)
   # The server is loaded for its load-time registration alone.
   target_link_options(errorstack_server_test PRIVATE -Wl,--no-as-needed)
 endif()
+
+# Windows: the client and the sample error path with the real error-stack
+# server through real COM; ErrorStack.dll is registered with regsvr32 first.
+if(WIN32)
+  zeb_add_test(errorstack_server)
+  target_include_directories(errorstack_server_test PRIVATE ${PROJECT_SOURCE_DIR}/Utilities/Src/ErrorStack)
+  add_dependencies(errorstack_server_test ErrorStack)
+  set_tests_properties(errorstack_server PROPERTIES FIXTURES_REQUIRED "wine;errorstack")
+endif()

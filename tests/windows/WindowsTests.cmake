@@ -70,3 +70,25 @@ function(gtest_discover_tests target)
     set_tests_properties(${test} PROPERTIES ${name} "${value}")
   endif()
 endfunction()
+
+# ErrorStack.dll registered as an in-process COM server for the tests that
+# need the error stack, and unregistered after them.
+add_test(NAME errorstack_register
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} regsvr32 /s $<TARGET_FILE:ErrorStack>)
+set_tests_properties(errorstack_register PROPERTIES FIXTURES_SETUP errorstack FIXTURES_REQUIRED wine
+  TIMEOUT 120 LABELS windows)
+add_test(NAME errorstack_unregister
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} regsvr32 /u /s $<TARGET_FILE:ErrorStack>)
+set_tests_properties(errorstack_unregister PROPERTIES FIXTURES_CLEANUP errorstack FIXTURES_REQUIRED wine
+  TIMEOUT 120 LABELS windows)
+
+# The export tables against the export lists.
+string(REGEX REPLACE "objdump$" "c++filt" ZEB_CXXFILT "${CMAKE_OBJDUMP}")
+add_test(NAME exports_ZEBError
+  COMMAND Python3::Interpreter ${ZEB_WINE_DIR}/check_exports.py ${CMAKE_OBJDUMP} ${ZEB_CXXFILT}
+          $<TARGET_FILE:ZEBError> ${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError/ZEBError.def
+          ${ZEB_WINE_DIR}/ZEBError.exports)
+add_test(NAME exports_ErrorStack
+  COMMAND Python3::Interpreter ${ZEB_WINE_DIR}/check_exports.py ${CMAKE_OBJDUMP} ${ZEB_CXXFILT}
+          $<TARGET_FILE:ErrorStack> ${PROJECT_SOURCE_DIR}/Utilities/Src/ErrorStack/ErrorStack.def)
+set_tests_properties(exports_ZEBError exports_ErrorStack PROPERTIES LABELS windows)
