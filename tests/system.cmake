@@ -23,3 +23,10 @@ if(ZEB_HAVE_SDBUS)
   target_compile_definitions(system_dbus_test PRIVATE
     ZEB_SCREENSAVER_MOCK="${CMAKE_CURRENT_SOURCE_DIR}/system/screensaver_mock.py")
 endif()
+
+# Windows: the real screen-saver, execution-state and system-metrics calls
+# through the DLL (under Wine).
+if(WIN32)
+  zeb_add_test(system_windows)
+  target_link_libraries(system_windows_test PRIVATE user32)
+endif()
