@@ -6,6 +6,16 @@ if(NOT WIN32)
   zeb_add_test(wide_format SOURCES ${ZEB_POSIX_DIR}/WideFormat.cpp ${ZEB_POSIX_DIR}/WideFormatFloat.cpp)
   target_compile_definitions(wide_format_test PRIVATE ZEB_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
 endif()
+if(WIN32)
+  # Windows: the same cases through the platform layer's runtime calls (msvcrt,
+  # with the library's refusals); what only the Linux engine decides (huge
+  # fields) is left out.
+  zeb_add_test(wide_format)
+  target_compile_definitions(wide_format_test PRIVATE ZEB_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+                                                      __USE_MINGW_ANSI_STDIO=0)
+  set_tests_properties(wide_format PROPERTIES ENVIRONMENT
+    "GTEST_FILTER=WideFormat.*:-WideFormat.HugeFieldsAreMeasuredWithoutBeingBuilt")
+endif()
 
 # ZEBErrStr, twice: with no message language (names and hex texts as the
 # formats) and with German messages, as a process sees them from its start.

@@ -78,6 +78,19 @@ TEST_F(LogStates, FolderPresentCreatesTheFile) {
   EXPECT_EQ(ReadFile(Log(m_Temp)), kLines);
 }
 
+#if defined(_WIN32)
+TEST_F(LogStates, TheLogIsTextWithCrLfLineEnds) {
+  fs::create_directories(Folder(m_Temp));
+  EXPECT_EQ(RunChild(m_Temp.string()), kLines);
+  std::ifstream in(Log(m_Temp), std::ios::binary);
+  const std::string raw(std::istreambuf_iterator<char>(in), {});
+  std::string expected;
+  for (char c : std::string(kLines))
+    expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(raw, expected);
+}
+#endif
+
 TEST_F(LogStates, FolderAbsentThenCreatedWritesNoFileAllProcessLong) {
   EXPECT_EQ(RunChild(m_Temp.string(), "create-folder"), kLines);
   EXPECT_TRUE(fs::is_directory(Folder(m_Temp)));

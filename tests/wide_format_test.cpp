@@ -20,6 +20,22 @@ using namespace zeb::platform;
 
 namespace {
 
+#if defined(_WIN32)
+// Windows: the runtime's functions (through the platform layer) take wchar_t,
+// 16 bits there; the cases are written as char16_t.
+const wchar_t *Wide(const char16_t *text) { return reinterpret_cast<const wchar_t *>(text); }
+wchar_t *Wide(char16_t *text) { return reinterpret_cast<wchar_t *>(text); }
+int _vscwprintf(const char16_t *format, va_list args) {
+  return zeb::platform::_vscwprintf(Wide(format), args);
+}
+int _vsnwprintf(char16_t *buffer, std::size_t count, const char16_t *format, va_list args) {
+  return zeb::platform::_vsnwprintf(Wide(buffer), count, Wide(format), args);
+}
+int vswprintf(char16_t *buffer, const char16_t *format, va_list args) {
+  return zeb::platform::vswprintf(Wide(buffer), Wide(format), args);
+}
+#endif
+
 struct Outcome {
   int count;
   std::u16string format;
@@ -220,6 +236,7 @@ TEST(WideFormat, HugeFieldsAreMeasuredWithoutBeingBuilt) {
   EXPECT_EQ(Text(u"%.40I64x", 0xABCull), std::u16string(37, u'0') + u"abc");
 }
 
+#if !defined(_WIN32) // the engine's own conversion; Windows has the runtime's
 TEST(WideFormat, NarrowTextWidensByteForByte) {
   char16_t out[8];
   std::fill(std::begin(out), std::end(out), u'#');
@@ -233,6 +250,7 @@ TEST(WideFormat, NarrowTextWidensByteForByte) {
   EXPECT_EQ(mbstowcs(static_cast<char16_t *>(nullptr), "abcdef", 0), 6u);
   EXPECT_EQ(mbstowcs(out, nullptr, 8), static_cast<std::size_t>(-1));
 }
+#endif
 
 TEST(WideFormat, ThreadsFormatIndependently) {
   const std::vector<Outcome> reference = RunAllCases();

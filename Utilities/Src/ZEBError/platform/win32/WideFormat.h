@@ -86,8 +86,10 @@ inline int _vsnwprintf(wchar_t *buffer, std::size_t count, const wchar_t *format
 }
 
 // The runtime's vswprintf without a count: the buffer must have room for the
-// text and its terminator.
+// text and its terminator; a null buffer holds nothing (-1).
 inline int vswprintf(wchar_t *buffer, const wchar_t *format, va_list args) {
+  if (!buffer)
+    return -1;
   return _vsnwprintf(buffer, INT_MAX, format, args);
 }
 
