@@ -92,3 +92,12 @@ add_test(NAME exports_ErrorStack
   COMMAND Python3::Interpreter ${ZEB_WINE_DIR}/check_exports.py ${CMAKE_OBJDUMP} ${ZEB_CXXFILT}
           $<TARGET_FILE:ErrorStack> ${PROJECT_SOURCE_DIR}/Utilities/Src/ErrorStack/ErrorStack.def)
 set_tests_properties(exports_ZEBError exports_ErrorStack PROPERTIES LABELS windows)
+
+# A client as the product's modules build it (C++11, the import library),
+# under a German Wine with ErrorStack.dll registered.
+add_executable(windows_consumer ${ZEB_WINE_DIR}/consumer.cpp)
+target_link_libraries(windows_consumer PRIVATE ZEBError::ZEBError)
+set_target_properties(windows_consumer PROPERTIES CXX_STANDARD 11)
+zeb_add_wine_test(windows_consumer windows_consumer)
+set_tests_properties(windows_consumer PROPERTIES FIXTURES_REQUIRED "wine;errorstack"
+  ENVIRONMENT "LC_ALL=de_DE.UTF-8")
