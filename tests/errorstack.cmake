@@ -12,6 +12,16 @@ endif()
 # Windows: the client and the sample error path with the real error-stack
 # server through real COM; ErrorStack.dll is registered with regsvr32 first.
 if(WIN32)
+  # The client against fake servers registered in the process, while
+  # ErrorStack.dll is not registered (before the errorstack fixture).
+  zeb_add_test(errorstack_client)
+  target_include_directories(errorstack_client_test PRIVATE ${PROJECT_SOURCE_DIR}/Utilities/Src)
+  set_tests_properties(errorstack_register PROPERTIES DEPENDS errorstack_client)
+  # Left out: other threads' reports reaching a class object of the test's
+  # single-threaded apartment would wait for it to pump messages while it
+  # waits for them (a Linux test covers the order of clear and push).
+  set_tests_properties(errorstack_client PROPERTIES ENVIRONMENT
+    "GTEST_FILTER=-ErrorStackClient.AReportAfterAClearRequestIsNotWipedByThatClear")
   zeb_add_test(errorstack_server)
   target_include_directories(errorstack_server_test PRIVATE ${PROJECT_SOURCE_DIR}/Utilities/Src/ErrorStack)
   add_dependencies(errorstack_server_test ErrorStack)

@@ -2,6 +2,7 @@
 // pushes and in which order, how it reads what a faulty server gives, the
 // pending clear, and that it gives back every string and reference.
 #include "FakeErrorStack.h"
+#include "TestPlatform.h"
 
 #include <ZEBError/ZEBError.h>
 
@@ -13,8 +14,14 @@ namespace {
 using namespace comtest;
 using ATL::CAtlException;
 using ATL::CComBSTR;
+#if defined(_WIN32)
+// The debugger output, captured in-process (TestPlatform.h).
+const auto CaptureStderr = test_platform::CaptureDebugger;
+const auto GetCapturedStderr = test_platform::GetCapturedDebugger;
+#else
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
+#endif
 
 std::vector<std::string> Texts(const std::vector<CComBSTR> &entries) {
   std::vector<std::string> texts;
@@ -24,7 +31,7 @@ std::vector<std::string> Texts(const std::vector<CComBSTR> &entries) {
 }
 
 std::string StackString() {
-  CComBSTR text(u"previous");
+  CComBSTR text(Ole(u"previous"));
   ZEBGetErrorStackString(text);
   EXPECT_NE(text.m_str, nullptr);
   return U8(text.m_str);
@@ -45,12 +52,18 @@ protected:
     LeakCheckedTest::SetUp();
   }
 
+#if defined(_WIN32)
+  // A single-threaded apartment: with a multithreaded one in the process,
+  // Windows would let threads that never joined COM use it implicitly.
+  ComThread m_com{COINIT_APARTMENTTHREADED};
+#else
   ComThread m_com;
+#endif
 };
 
 TEST_F(ErrorStackClient, WithoutServerAReadGivesOneFixedEntry) {
   std::vector<CComBSTR> entries;
-  entries.emplace_back(u"earlier");
+  entries.emplace_back(Ole(u"earlier"));
   CaptureStderr();
   ZEBGetErrorStack(entries);
   EXPECT_EQ(GetCapturedStderr(), ".\\ZEBError(227): Could not create error stack.\n");
@@ -163,7 +176,7 @@ TEST_F(ErrorStackClient, EntriesKeepTheArrayOrderAndTheDebuggerGetsDecoratedLine
   ZEBReportError(W(u"A"));
   ZEBReportError(W(u"B"));
   std::vector<CComBSTR> entries;
-  entries.emplace_back(u"x");
+  entries.emplace_back(Ole(u"x"));
   CaptureStderr();
   ZEBGetErrorStack(entries);
   EXPECT_EQ(GetCapturedStderr(), ".\\ZEBError(214): ***  ERRROR STACK: *** A \n"
@@ -200,7 +213,7 @@ TEST_F(ErrorStackClient, ElementsWithoutADescriptionAreSkipped) {
 
   elements = {nullptr, plain.Get()};
   CaptureStderr();
-  CComBSTR text(u"previous");
+  CComBSTR text(Ole(u"previous"));
   ZEBGetErrorStackString(text);
   EXPECT_EQ(GetCapturedStderr(), "");
   ASSERT_NE(text.m_str, nullptr) << "nothing readable is an empty string, not null";
@@ -243,7 +256,7 @@ TEST_F(ErrorStackClient, AnythingButAnArrayOfInterfacesReadsAsTheEmptyStack) {
          v->vt = VT_ARRAY | VT_BSTR;
          v->parray = SafeArrayCreateVector(VT_BSTR, 0, 1);
          LONG i = 0;
-         CComBSTR x(u"x");
+         CComBSTR x(Ole(u"x"));
          SafeArrayPutElement(v->parray, &i, x.m_str);
          return S_OK;
        }},
@@ -292,6 +305,9 @@ TEST_F(ErrorStackClient, TheArrayIsReadFromItsOwnLowerBound) {
 }
 
 TEST_F(ErrorStackClient, StringsThatCannotBeAllocatedThrowAndLeakNothing) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "OLE Automation's string allocation cannot be made to fail";
+#endif
   FakeServer server;
   ZEBReportError(W(u"A"));
   ZEBReportError(W(u"B"));
@@ -299,7 +315,7 @@ TEST_F(ErrorStackClient, StringsThatCannotBeAllocatedThrowAndLeakNothing) {
   bool completed = false;
   for (long successes = 0; successes < 40 && !completed; ++successes) {
     ComFailStringAllocationsAfter(-1);
-    CComBSTR text(u"kept");
+    CComBSTR text(Ole(u"kept"));
     ComFailStringAllocationsAfter(successes);
     CaptureStderr();
     try {
