@@ -126,6 +126,12 @@ def main(argv):
                 if got.get(code) != want:
                     fail("%s read as %d, %08X: %r, want %r" % (tag, thread_cp, code, got.get(code), want))
 
+    # Two threads looking up at the same time each read their own whole text.
+    run = subprocess.run(EMULATOR + [probe_path, "--threads", "C201001B", "C20100C0"],
+                         env=clean_env(LC_ALL="de_DE.UTF-8"), stdout=subprocess.PIPE)
+    if run.returncode != 0 or run.stdout.decode("ascii").strip() != "ok":
+        fail("two threads: %r" % run.stdout)
+
     # Languages outside the table, close relatives included, have no messages.
     for locale in OTHER_LOCALES:
         got = probe(probe_path, LC_ALL=locale)
