@@ -5,6 +5,7 @@
 #include <ZEBError/ZEBTimer.h>
 
 #include <atomic>
+#include <cstring>
 
 namespace zeb::timing {
 
@@ -37,6 +38,48 @@ void OpenTimerLog() {
   g_TimerLogPending = false;
 }
 
+// The gathered text of a TimerOutputBatch; only the holder of g_TimerLock
+// touches it. A full buffer is sent on the spot, so gathering never allocates.
+#if defined(_WIN32)
+constexpr bool kBatchOutput = false;
+#else
+constexpr bool kBatchOutput = true;
+#endif
+bool g_Batching = false;
+char g_Batch[16 * 1024];
+std::size_t g_BatchLength = 0;
+
+// The gathered text to the log, then to the debugger.
+void SendBatch() {
+  if (g_BatchLength == 0)
+    return;
+  g_Batch[g_BatchLength] = '\0';
+  if (g_TimerLogFile)
+    std::fwrite(g_Batch, 1, g_BatchLength, g_TimerLogFile);
+  OutputDebugStringA(g_Batch);
+  g_BatchLength = 0;
+}
+
+// One formatted text of at most 255 characters: to the log (when this thread
+// holds the lock) and then to the debugger, or into the batch.
+void Emit(const char *line, std::size_t length, bool locked) {
+  if (locked) {
+    if (g_TimerLogPending)
+      OpenTimerLog();
+    if (g_Batching) {
+      if (g_BatchLength + length >= sizeof(g_Batch))
+        SendBatch();
+      std::memcpy(g_Batch + g_BatchLength, line, length);
+      g_BatchLength += length;
+      return;
+    }
+    if (g_TimerLogFile)
+      std::fputs(line, g_TimerLogFile);
+  }
+  // The file first, then the debugger.
+  OutputDebugStringA(line);
+}
+
 } // namespace
 
 bool TimerLockAlive() { return g_TimerLockAlive.load(std::memory_order_acquire); }
@@ -62,14 +105,38 @@ void TimerPrintV(const char *format, va_list args) {
   char line[kTimerLineSize];
   _vsnprintf(line, kTimerLineSize - 1, format, args);
   line[kTimerLineSize - 1] = '\0';
-  if (lock.Held()) {
-    if (g_TimerLogPending)
-      OpenTimerLog();
-    if (g_TimerLogFile)
-      std::fputs(line, g_TimerLogFile);
+  // As text: a zero that a directive wrote ends it.
+  Emit(line, std::strlen(line), lock.Held());
+}
+
+void TimerPrintText(const char *text) {
+  TimerLockGuard lock;
+  char line[kTimerLineSize];
+  std::size_t length = 0;
+  while (length < kTimerLineSize - 1 && text[length]) {
+    line[length] = text[length];
+    ++length;
   }
-  // The file first, then the debugger.
-  OutputDebugStringA(line);
+  line[length] = '\0';
+  Emit(line, length, lock.Held());
+}
+
+TimerOutputBatch::TimerOutputBatch(const TimerLockGuard &lock)
+    : m_Outermost(kBatchOutput && lock.Held() && !g_Batching) {
+  if (m_Outermost)
+    g_Batching = true;
+}
+
+void TimerOutputBatch::Send() {
+  if (m_Outermost)
+    SendBatch();
+}
+
+TimerOutputBatch::~TimerOutputBatch() {
+  if (!m_Outermost)
+    return;
+  SendBatch();
+  g_Batching = false;
 }
 
 void TimerPrint(const char *format, ...) {

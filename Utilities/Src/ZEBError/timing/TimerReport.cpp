@@ -8,18 +8,23 @@
 
 using zeb::platform::DWORD;
 using zeb::timing::TimerPrint;
+using zeb::timing::TimerPrintText;
 
 void CTimerContext::WriteReport() {
   if (m_Entries.empty())
     return;
   // The whole report under the lock: no other timer output falls inside it.
   zeb::timing::TimerLockGuard lock;
+  // On Linux the report goes out in one piece (see TimerOutputBatch).
+  zeb::timing::TimerOutputBatch batch(lock);
 
   char date[16] = {};
   char time[16] = {};
   zeb::timing::TimerStamp(date, time);
   TimerPrint("------------ %s %s -----------------\n", date, time);
-  TimerPrint("%s %-5s\t%-5s\t%s\n", "ZEBTIMER", "Total", "Lap", "Step");
+  // The constant pieces go out as the text their formats give
+  // ("%s %-5s\t%-5s\t%s\n" of "ZEBTIMER", "Total", "Lap", "Step" here).
+  TimerPrintText("ZEBTIMER Total\tLap  \tStep\n");
 
   // `open` is the entry at which the current level was entered; totals count
   // from it. The stacks keep the open and previous entries of the enclosing
@@ -51,7 +56,7 @@ void CTimerContext::WriteReport() {
     const DWORD total = entry.m_Tick - m_Entries[open].m_Tick;
     previous = i;
 
-    TimerPrint("%s ", "ZEBTIMER");
+    TimerPrintText("ZEBTIMER "); // "%s " of "ZEBTIMER"
     const char *text = TextOf(entry);
     const bool endRow = text && std::strcmp(text, "End") == 0;
     const int lapMs = static_cast<int>(lap);
@@ -65,14 +70,15 @@ void CTimerContext::WriteReport() {
       if (lap != 0)
         TimerPrint("%5s   %5d", " ", lapMs);
       else
-        TimerPrint("%5s   %5s", " ", " ");
+        TimerPrintText("             "); // "%5s   %5s" of " ", " "
     }
     for (std::int32_t level = 0; level < entry.m_Level; ++level)
-      TimerPrint("    ");
+      TimerPrintText("    ");
     TimerPrint("%s - %s\n", NameOf(entry.m_Timer), text ? text : "");
   }
 
   const DWORD elapsed = m_Entries.back().m_Tick - m_Entries.front().m_Tick;
   TimerPrint("#%s %10.3f secs\n", "ZEBTIMER", static_cast<double>(elapsed) * 0.001);
+  batch.Send();
   zeb::timing::FlushTimerLog();
 }
