@@ -21,3 +21,8 @@ if(NOT WIN32)
   add_dependencies(lifetime_test ZEBError)
   gtest_discover_tests(lifetime_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endif()
+
+# The Linux debugger channel, built from its source (the library hides it).
+if(NOT WIN32)
+  zeb_add_test(debugger_output SOURCES ${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError/platform/posix/Kernel.cpp)
+endif()

@@ -29,7 +29,9 @@ std::recursive_mutex g_pushLock;
 
 constexpr WCHAR kSourceFile[] = ZTEXT(".\\ZEBError");
 constexpr WCHAR kLineFormat[] = ZTEXT("%s(%d): %s\n");
-constexpr WCHAR kEntryFormat[] = ZTEXT("***  ERRROR STACK: *** %s ");
+// An entry's debugger line: kLineFormat with the text "***  ERRROR STACK: *** %s "
+// formatted from the description, in one step.
+constexpr WCHAR kEntryLineFormat[] = ZTEXT("%s(%d): ***  ERRROR STACK: *** %s \n");
 constexpr WCHAR kReportFormat[] = ZTEXT("%s(%d): *** Error %s\n");
 constexpr WCHAR kNoServer[] = ZTEXT("Could not create error stack.");
 constexpr WCHAR kStackEmpty[] = ZTEXT("Error stack empty.");
@@ -44,6 +46,12 @@ unsigned short *Arg(const WCHAR *text) { return ToExport(const_cast<WCHAR *>(tex
 // One debugger line "<file>(<line>): <text>\n"; `text` is an argument, never a format.
 void WriteDebugLine(int line, const WCHAR *text) {
   ZEBErrStr out(Arg(kLineFormat), Arg(kSourceFile), line, Arg(text));
+  OutputDebugStringW(FromExport(out));
+}
+
+// The debugger line of one entry.
+void WriteEntryLine(const WCHAR *description) {
+  ZEBErrStr out(Arg(kEntryLineFormat), Arg(kSourceFile), kEntryLine, Arg(description));
   OutputDebugStringW(FromExport(out));
 }
 
@@ -152,9 +160,8 @@ extern "C" void ZEBGetErrorStack(std::vector<CComBSTR> &entries) {
     CComBSTR description;
     if (FAILED(info->GetDescription(&description)) || !description)
       continue;
-    ZEBErrStr inner(Arg(kEntryFormat), ToExport(description.m_str));
-    WriteDebugLine(kEntryLine, FromExport(inner));
-    entries.push_back(description);
+    WriteEntryLine(description.m_str);
+    entries.push_back(std::move(description));
   }
 }
 

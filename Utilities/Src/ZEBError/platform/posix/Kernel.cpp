@@ -24,8 +24,25 @@ void OutputDebugStringA(LPCSTR text) {
 }
 
 void OutputDebugStringW(LPCWSTR text) {
-  std::string utf8 = Utf16ToUtf8(text);
-  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+  if (!text)
+    return;
+  // Converted on the stack when it fits, and written in one piece either way.
+  char buffer[4096];
+  char *end = buffer;
+  for (const WCHAR *p = text; *p;) {
+    // Plain ASCII, the bulk of every line, byte for byte.
+    while (*p && *p < 0x80 && end < buffer + sizeof(buffer))
+      *end++ = static_cast<char>(*p++);
+    if (!*p)
+      break;
+    if (end + 4 > buffer + sizeof(buffer)) {
+      std::string utf8 = Utf16ToUtf8(text);
+      std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+      return;
+    }
+    end = PutUtf8(NextCodePoint(p), end);
+  }
+  std::fwrite(buffer, 1, static_cast<std::size_t>(end - buffer), stderr);
 }
 
 } // namespace zeb::platform
