@@ -1,5 +1,6 @@
 // Code to symbolic name: ZEBGetErrorCode against glibc's strerrorname_np,
-// which does the same job for errno values.
+// which does the same job for errno values; for a value outside the
+// catalogue, its hexadecimal text against strerror_r's "Unknown error N".
 #include <ZEBError/ZEBError.h>
 
 #include <benchmark/benchmark.h>
@@ -32,5 +33,14 @@ void BM_Peer_strerrorname_np(benchmark::State &state) {
     benchmark::DoNotOptimize(strerrorname_np(codes[i++ & 3]));
 }
 BENCHMARK(BM_Peer_strerrorname_np);
+
+void BM_Peer_strerror_r_Unknown(benchmark::State &state) {
+  int codes[] = {-5, 4000, 123456, -2147483647};
+  char buffer[64];
+  size_t i = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(strerror_r(codes[i++ & 3], buffer, sizeof buffer));
+}
+BENCHMARK(BM_Peer_strerror_r_Unknown);
 
 } // namespace

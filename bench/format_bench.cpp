@@ -99,4 +99,16 @@ void BM_ZEBErrStr_NarrowFormat(benchmark::State &state) {
 }
 BENCHMARK(BM_ZEBErrStr_NarrowFormat);
 
+// The narrow format widened first, as ZEBErrStr does, then formatted.
+void BM_Peer_mbstowcs_swprintf_NarrowFormat(benchmark::State &state) {
+  for (auto _ : state) {
+    wchar_t format[256];
+    std::mbstowcs(format, "Cannot open <%ls>: error %d", 256);
+    char16_t *text = PeerFormat(format, L"C:\\Projects\\Menu 12\\title.xml", 1234);
+    benchmark::DoNotOptimize(text);
+    std::free(text);
+  }
+}
+BENCHMARK(BM_Peer_mbstowcs_swprintf_NarrowFormat);
+
 } // namespace

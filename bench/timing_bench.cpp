@@ -1,6 +1,7 @@
 // Timers against spdlog doing the same jobs, in one run:
 //   - a nested step timer (open, one step, close) against logging its three
-//     rows through a file sink;
+//     rows through a file sink; open and close alone against two rows, one
+//     step against one row;
 //   - an id-timer start/end pair against a start map plus the two lines
 //     through a file sink and a standard-error sink;
 //   - writing a 50-row report (log file and debugger, flushed) against the
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -104,7 +106,8 @@ void BM_StepTimer_AddEntry(benchmark::State &state) {
 }
 BENCHMARK(BM_StepTimer_AddEntry);
 
-void BM_Peer_Spdlog_NestedThreeRows(benchmark::State &state) {
+// The peer of the step-timer operations: their rows logged through a file sink.
+void PeerRows(benchmark::State &state, std::initializer_list<const char *> texts) {
   auto logger = PeerLogger(false);
   auto last = Clock::now();
   auto row = [&](const char *text) {
@@ -115,9 +118,8 @@ void BM_Peer_Spdlog_NestedThreeRows(benchmark::State &state) {
   };
   int done = 0;
   for (auto _ : state) {
-    row("Start");
-    row("Lead-in");
-    row("End");
+    for (const char *text : texts)
+      row(text);
     if (++done == 4096) {
       state.PauseTiming();
       logger->flush();
@@ -127,7 +129,17 @@ void BM_Peer_Spdlog_NestedThreeRows(benchmark::State &state) {
     }
   }
 }
+
+void BM_Peer_Spdlog_NestedThreeRows(benchmark::State &state) {
+  PeerRows(state, {"Start", "Lead-in", "End"});
+}
 BENCHMARK(BM_Peer_Spdlog_NestedThreeRows);
+
+void BM_Peer_Spdlog_NestedTwoRows(benchmark::State &state) { PeerRows(state, {"Start", "End"}); }
+BENCHMARK(BM_Peer_Spdlog_NestedTwoRows);
+
+void BM_Peer_Spdlog_OneRow(benchmark::State &state) { PeerRows(state, {"Lead-in"}); }
+BENCHMARK(BM_Peer_Spdlog_OneRow);
 
 void BM_IdTimer_StartEnd(benchmark::State &state) {
   int done = 0;

@@ -41,6 +41,7 @@ extern "C" void ZEIIdTimerEnd(ZEB_LONG id, char *text) {
   TimerLockGuard lock;
   if (!lock.Held())
     return;
+  zeb::timing::TimerOutputBatch batch(lock); // on Linux both lines in one write
   const DWORD end = zeb::timing::TimerTick();
   // A null end text is printed as empty text.
   const char *endText = text ? text : "";
