@@ -35,9 +35,10 @@ run() { # target seconds [env...]
     echo "fuzz: $target found a fault ($*); see build/fuzz/findings/" >&2
     return 1
   fi
-  local runs
+  local runs coverage
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-  printf 'fuzz: %-16s %3ss %9s runs  %s\n' "$target" "$time" "$runs" "$*"
+  coverage=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1)
+  printf 'fuzz: %-16s %3ss %9s runs  %-18s %s\n' "$target" "$time" "$runs" "$coverage" "$*"
 }
 
 for target in "${targets[@]}"; do
