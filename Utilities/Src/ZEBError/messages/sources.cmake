@@ -21,7 +21,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZEB_GENERATED_DIR}
   COMMAND Python3::Interpreter ${ZEB_TOOLS_DIR}/gen_messages.py ${ZEB_GENERATED_DIR}/MessageTables.cpp
   DEPENDS ${ZEB_TOOLS_DIR}/gen_messages.py ${ZEB_TOOLS} ${ZEB_MESSAGE_SOURCES}
-          ${ZEB_CODEPAGE_REFERENCE} ${CMAKE_CURRENT_SOURCE_DIR}/ZEBErrorNames.inc
+          ${ZEB_CODEPAGE_REFERENCE} ${CMAKE_CURRENT_SOURCE_DIR}/catalogue/ZEBErrorNames.inc
   COMMENT "Checking the message sources and generating the message tables"
   VERBATIM)
 set(ZEB_GENERATED_SOURCES ${ZEB_GENERATED_DIR}/MessageTables.cpp)
