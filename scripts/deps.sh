@@ -5,7 +5,7 @@
 #              Windows DLL and its test suite.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ python3 googletest libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev gettext)
+packages=(cmake ninja-build g++ python3 pkgconf clang-format googletest libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev gettext)
 # System state: sd-bus, and the private bus and mock services of its tests.
 packages+=(libsystemd-dev python3-dbusmock dbus)
 packages+=(clang libclang-rt-14-dev) # the fuzz targets (libFuzzer)

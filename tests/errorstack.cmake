@@ -4,7 +4,6 @@ if(NOT WIN32)
   zeb_add_test(com)
   zeb_add_test(errorstack_client)
   zeb_add_test(errorstack_server LIBS ErrorStack)
-  target_include_directories(errorstack_client_test PRIVATE ${PROJECT_SOURCE_DIR}/Utilities/Src)
   # The server is loaded for its load-time registration alone.
   target_link_options(errorstack_server_test PRIVATE -Wl,--no-as-needed)
 endif()
@@ -15,7 +14,6 @@ if(WIN32)
   # The client against fake servers registered in the process, while
   # ErrorStack.dll is not registered (before the errorstack fixture).
   zeb_add_test(errorstack_client)
-  target_include_directories(errorstack_client_test PRIVATE ${PROJECT_SOURCE_DIR}/Utilities/Src)
   set_tests_properties(errorstack_register PROPERTIES DEPENDS errorstack_client)
   # Left out: other threads' reports reaching a class object of the test's
   # single-threaded apartment would wait for it to pump messages while it

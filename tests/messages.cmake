@@ -3,8 +3,7 @@
 # code-page stand-ins, zeberr's messages, and the message data.
 
 add_executable(messages_probe messages_probe.cpp)
-target_include_directories(messages_probe PRIVATE ${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError)
-target_link_libraries(messages_probe PRIVATE ZEBError::ZEBError Threads::Threads)
+target_link_libraries(messages_probe PRIVATE ZEBError::ZEBError zeb_private_headers Threads::Threads)
 
 if(WIN32)
   # Windows: every message of every language through the DLL under Wine, one
@@ -31,7 +30,7 @@ target_compile_definitions(messages_test PRIVATE MESSAGES_PROBE="$<TARGET_FILE:m
 add_dependencies(messages_test messages_probe)
 
 # The Linux stand-ins, the conversion rule and the lookup, built from their sources.
-zeb_add_test(messages_platform LIBS ZEBErrorLocaleStandIns ZEBErrorGeneratedTables Threads::Threads)
+zeb_add_test(messages_platform LIBS ZEBErrorMessageLookup Threads::Threads)
 target_compile_definitions(messages_platform_test PRIVATE
   CODEPAGE_DIR="${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError/platform/codepages")
 

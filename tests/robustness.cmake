@@ -4,8 +4,7 @@ if(NOT WIN32)
   # The stress test brings its own copy of the locale stand-ins to give each
   # thread a locale (the library's copy is hidden), and loads the error-stack
   # server for its load-time registration.
-  zeb_add_test(stress LIBS ZEBErrorLocaleStandIns ZEBErrorGeneratedTables ErrorStack
-                           Threads::Threads ${CMAKE_DL_LIBS})
+  zeb_add_test(stress LIBS ZEBErrorMessageLookup ErrorStack Threads::Threads ${CMAKE_DL_LIBS})
   target_link_options(stress_test PRIVATE -Wl,--no-as-needed)
 endif()
 
@@ -13,16 +12,15 @@ endif()
 # through dlopen alone, so that nothing else keeps it loaded.
 if(NOT WIN32)
   add_executable(lifetime_test lifetime_test.cpp)
-  target_include_directories(lifetime_test PRIVATE ${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError
-                                                   ${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError/include
-                                                   ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(lifetime_test PRIVATE GTest::gtest GTest::gtest_main ${CMAKE_DL_LIBS})
+  target_include_directories(lifetime_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(lifetime_test PRIVATE zeb_private_headers GTest::gtest GTest::gtest_main
+                                              ${CMAKE_DL_LIBS})
   target_compile_definitions(lifetime_test PRIVATE ZEB_LIBRARY="$<TARGET_FILE:ZEBError>")
   add_dependencies(lifetime_test ZEBError)
   gtest_discover_tests(lifetime_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endif()
 
-# The Linux debugger channel, built from its source (the library hides it).
+# The Linux debugger channel, from the platform stand-ins (the library hides it).
 if(NOT WIN32)
-  zeb_add_test(debugger_output SOURCES ${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError/platform/posix/Kernel.cpp)
+  zeb_add_test(debugger_output LIBS ZEBErrorPlatform)
 endif()

@@ -5,13 +5,11 @@
 # platform calls (SystemParametersInfoW, SetThreadExecutionState), instead of
 # the library, whose platform layer would talk to the real desktop services.
 if(NOT WIN32)
-  find_package(Threads REQUIRED)
   add_executable(system_state_test system_state_test.cpp system/FakeSystemPlatform.cpp
                  ${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError/system/SystemState.cpp)
-  target_include_directories(system_state_test PRIVATE
-    ${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError/include ${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError
-    ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(system_state_test PRIVATE GTest::gtest GTest::gtest_main Threads::Threads)
+  target_include_directories(system_state_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(system_state_test PRIVATE zeb_private_headers GTest::gtest GTest::gtest_main
+                                                  Threads::Threads)
   gtest_discover_tests(system_state_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endif()
 

@@ -5,17 +5,14 @@ zeb_add_test(timing_idtimers)
 
 # The log's states need a fresh process each: a small child program.
 add_executable(timing_log_child timing_log_child.cpp)
-target_include_directories(timing_log_child PRIVATE ${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError)
-target_link_libraries(timing_log_child PRIVATE ZEBError::ZEBError)
+target_link_libraries(timing_log_child PRIVATE ZEBError::ZEBError zeb_private_headers)
 zeb_add_test(timing_log)
 target_compile_definitions(timing_log_test PRIVATE TIMING_LOG_CHILD="$<TARGET_FILE:timing_log_child>")
 add_dependencies(timing_log_test timing_log_child)
 zeb_add_test(timing_threads)
 
-# The Linux stand-ins of the timer log, built from their sources: the library
-# does not export them.
+# The Linux stand-ins of the timer log, from the platform stand-ins: the
+# library does not export them.
 if(NOT WIN32)
-  set(ZEB_POSIX_DIR ${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError/platform/posix)
-  zeb_add_test(timing_platform SOURCES ${ZEB_POSIX_DIR}/Files.cpp ${ZEB_POSIX_DIR}/Runtime.cpp
-                                        ${ZEB_POSIX_DIR}/Kernel.cpp)
+  zeb_add_test(timing_platform LIBS ZEBErrorPlatform)
 endif()
