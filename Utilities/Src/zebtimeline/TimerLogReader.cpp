@@ -211,7 +211,6 @@ struct TimerLogReader::State {
         return Columns();
       return Row(text);
     }
-    EndBinaryRun();
     if (StartsWith(text, kTotalStart))
       return TotalLine(text);
     if (StartsWith(text, kHeadingStart)) {
@@ -219,8 +218,10 @@ struct TimerLogReader::State {
         return used;
     }
     if (StartsWith(text, "$$$$ ")) {
-      if (std::size_t used = IdLine(text))
+      if (std::size_t used = IdLine(text)) {
+        EndBinaryRun();
         return used;
+      }
     }
     Other(text);
     return text.size();
@@ -264,6 +265,7 @@ struct TimerLogReader::State {
     const std::string_view time = text.substr(dateEnd + 1, timeEnd - dateEnd - 1);
     if (date.size() > 32 || time.size() > 32)
       return 0;
+    EndBinaryRun();
     EndIdPending();
     EndOrphans();
     if (inReport) {
@@ -296,8 +298,6 @@ struct TimerLogReader::State {
   }
 
   std::size_t Row(std::string_view text) {
-    EndBinaryRun();
-    EndIdPending();
     std::size_t pos = kRowStart.size();
     std::int64_t total = 0, lap = 0;
     bool totalBlank = false, lapBlank = false;
@@ -310,6 +310,8 @@ struct TimerLogReader::State {
       Other(text);
       return text.size();
     }
+    EndBinaryRun();
+    EndIdPending();
     const std::size_t indentStart = pos;
     while (pos < text.size() && text[pos] == ' ')
       ++pos;
@@ -333,23 +335,29 @@ struct TimerLogReader::State {
       offset += lap;
       return used;
     }
-    ReportRow(level, lap, step, cut);
+    ReportRow(level, lap, !totalBlank, step, cut);
     return used;
   }
 
-  void ReportRow(std::size_t level, std::int64_t lap, std::string_view step, bool cut) {
+  // An End row is the only row with a total: its column tells it even when
+  // the row's text was cut.
+  void ReportRow(std::size_t level, std::int64_t lap, bool isEnd, std::string_view step, bool cut) {
     const std::int64_t before = offset;
     offset += lap;
     ++rows;
-    const bool isStart = EndsWith(step, " - Start");
+    const bool isStart = !isEnd && (EndsWith(step, " - Start") || cut);
 
     // Was the previous End row a real close? Only if this row is outside
     // that timer: at a lower level, or a sibling's Start at the same level.
     if (closed >= 0) {
       const std::size_t closedLevel = open.size() + 1;
       const std::string_view closedName = model.Text(report.spans[closed].name);
-      const bool sibling = isStart || (cut && !(StartsWith(step, closedName) &&
-                                                StartsWith(step.substr(closedName.size()), " - ")));
+      const bool sibling = isStart && !(cut && StartsWith(step, closedName) &&
+                                        StartsWith(step.substr(closedName.size()), " - "));
+      if (level > closedLevel + 1 || (level == closedLevel + 1 && !isStart)) {
+        Warn(line, "report row at a level with no open timer skipped");
+        return;
+      }
       if (level > closedLevel || (level == closedLevel && !sibling)) {
         // A step named "End": the timer goes on.
         Span &timer = report.spans[closed];
@@ -360,10 +368,14 @@ struct TimerLogReader::State {
       closed = -1;
     }
 
+    if (level > open.size() + 1 || (level == open.size() + 1 && isEnd)) {
+      Warn(line, "report row at a level with no open timer skipped");
+      return;
+    }
     if (level == open.size() + 1) {
       // The Start row of a timer.
       std::string_view name = step;
-      if (isStart)
+      if (EndsWith(step, " - Start"))
         name.remove_suffix(std::string_view(" - Start").size());
       else if (!cut)
         Warn(line, "timer row at a new level is not a Start row");
@@ -376,11 +388,6 @@ struct TimerLogReader::State {
       span.line = line;
       open.push_back(static_cast<std::int32_t>(report.spans.size()));
       report.spans.push_back(span);
-      return;
-    }
-    if (level > open.size()) {
-      Warn(line, "report row " + std::to_string(level - open.size()) +
-                     " levels below the open timers skipped");
       return;
     }
     while (level < open.size()) {
@@ -405,7 +412,7 @@ struct TimerLogReader::State {
                      Name(report.spans[owner].name) + " is open");
       text = dash == std::string_view::npos ? std::string_view{} : step.substr(dash + 3);
     }
-    if (text == "End" && !cut) {
+    if (isEnd) {
       Span &timer = report.spans[owner];
       timer.duration = offset - timer.start;
       open.pop_back();
@@ -434,7 +441,6 @@ struct TimerLogReader::State {
   }
 
   std::size_t TotalLine(std::string_view text) {
-    EndIdPending();
     // "#ZEBTIMER %10.3f secs"
     std::size_t pos = kTotalStart.size();
     while (pos < text.size() && text[pos] == ' ')
@@ -445,6 +451,8 @@ struct TimerLogReader::State {
       return text.size();
     }
     pos += 5;
+    EndBinaryRun();
+    EndIdPending();
     if (!inReport) {
       EndOrphans();
       Warn(line, "total line without a report skipped");
