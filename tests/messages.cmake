@@ -26,7 +26,7 @@ add_test(NAME messages_data COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/t
 
 # The rest starts processes with a chosen Linux locale environment.
 
-zeb_add_test(messages)
+zeb_add_test(messages LIBS ZEBMessageLanguages)
 target_compile_definitions(messages_test PRIVATE MESSAGES_PROBE="$<TARGET_FILE:messages_probe>")
 add_dependencies(messages_test messages_probe)
 

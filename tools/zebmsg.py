@@ -97,6 +97,18 @@ def catalogue():
     return rows
 
 
+def code_range():
+    """(first, last): the lowest and highest catalogued code, the range of the
+    message tables."""
+    codes = [c for c, _ in catalogue()]
+    return min(codes), max(codes)
+
+
+def locale_name(tag):
+    """The Linux locale that makes the language the machine's: "de_DE.UTF-8"."""
+    return tag.replace("-", "_") + ".UTF-8"
+
+
 def expected_codes(tag):
     codes = {c for c, _ in catalogue()}
     if tag in NO_KP_ROM:
