@@ -4,8 +4,9 @@
 Usage: gen_messages.py OUT.cpp
        gen_messages.py --languages OUT.inc
 
-Every language is checked first against every rule of the catalogue (the
-checks of check_messages.py); a source that breaks one stops the build. Each
+Every language is checked first against every rule of the catalogue and its
+glossary, and the English reference texts against theirs (the checks of
+check_messages.py); a source that breaks one stops the build. Each
 text is then encoded in its language's code page and stored once per language,
 zero-terminated; codes that share a text share its bytes.
 """
@@ -100,10 +101,12 @@ def main(argv):
         sys.exit(__doc__)
     names = dict(zebmsg.catalogue())
     failed = False
+    errors = check_messages.check_reference(names)
     for tag, *_ in zebmsg.LANGUAGES:
-        for error in check_messages.check_language(tag, names):
-            print("message source: %s" % error, file=sys.stderr)
-            failed = True
+        errors += check_messages.check_language(tag, names)
+    for error in errors:
+        print("message source: %s" % error, file=sys.stderr)
+        failed = True
     if failed:
         sys.exit("gen_messages.py: the message sources break the rules above")
 

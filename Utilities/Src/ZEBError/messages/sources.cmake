@@ -6,8 +6,9 @@
 #   Target ZEBMessageLanguages gives its folder to the library, zeberr and the
 #   tests.
 # - MessageTables.cpp: the twelve UTF-8 sources in messages/data/, checked
-#   against every rule of the catalogue (a broken source stops the build) and
-#   stored as 8-bit text in each language's code page.
+#   against every rule of the catalogue and the glossary in
+#   messages/translation/ (a broken source stops the build) and stored as
+#   8-bit text in each language's code page.
 # - CodePageTables.cpp (Linux): the conversion tables of the seven code pages,
 #   from the reference tables in platform/codepages/.
 #
@@ -19,6 +20,8 @@ set(ZEB_TOOLS_DIR ${PROJECT_SOURCE_DIR}/tools)
 file(GLOB ZEB_MESSAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/messages/data/*.txt)
 file(GLOB ZEB_CODEPAGE_REFERENCE CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/codepages/*.tsv)
 set(ZEB_TOOLS ${ZEB_TOOLS_DIR}/zebmsg.py ${ZEB_TOOLS_DIR}/check_messages.py)
+set(ZEB_TRANSLATION_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/messages/translation/reference.txt
+                            ${CMAKE_CURRENT_SOURCE_DIR}/messages/translation/glossary.txt)
 
 add_custom_command(
   OUTPUT ${ZEB_GENERATED_DIR}/MessageLanguages.inc
@@ -39,7 +42,8 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZEB_GENERATED_DIR}
   COMMAND Python3::Interpreter ${ZEB_TOOLS_DIR}/gen_messages.py ${ZEB_GENERATED_DIR}/MessageTables.cpp
   DEPENDS ${ZEB_TOOLS_DIR}/gen_messages.py ${ZEB_TOOLS} ${ZEB_MESSAGE_SOURCES}
-          ${ZEB_CODEPAGE_REFERENCE} ${CMAKE_CURRENT_SOURCE_DIR}/ZEBErrorNames.inc
+          ${ZEB_TRANSLATION_SOURCES} ${ZEB_CODEPAGE_REFERENCE}
+          ${CMAKE_CURRENT_SOURCE_DIR}/ZEBErrorNames.inc
   COMMENT "Checking the message sources and generating the message tables"
   VERBATIM)
 set(ZEB_GENERATED_SOURCES ${ZEB_GENERATED_DIR}/MessageTables.cpp)
