@@ -14,7 +14,7 @@ namespace {
 
 const std::vector<std::uint32_t> kCatalogue = {
 #define ZEB_ERROR(code, name) code,
-#include "ZEBErrorNames.inc"
+#include "catalogue/ZEBErrorNames.inc"
 #undef ZEB_ERROR
 };
 

@@ -13,7 +13,7 @@ import re
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 LIB = os.path.join(ROOT, "Utilities", "Src", "ZEBError")
-NAMES_INC = os.path.join(LIB, "ZEBErrorNames.inc")
+NAMES_INC = os.path.join(LIB, "catalogue", "ZEBErrorNames.inc")
 DATA_DIR = os.path.join(LIB, "messages", "data")
 CODEPAGE_DIR = os.path.join(LIB, "platform", "codepages")
 TRANSLATION_DIR = os.path.join(LIB, "messages", "translation")

@@ -28,7 +28,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZEB_GENERATED_DIR}
   COMMAND Python3::Interpreter ${ZEB_TOOLS_DIR}/gen_messages.py --languages
           ${ZEB_GENERATED_DIR}/MessageLanguages.inc
-  DEPENDS ${ZEB_TOOLS_DIR}/gen_messages.py ${ZEB_TOOLS} ${CMAKE_CURRENT_SOURCE_DIR}/ZEBErrorNames.inc
+  DEPENDS ${ZEB_TOOLS_DIR}/gen_messages.py ${ZEB_TOOLS} ${CMAKE_CURRENT_SOURCE_DIR}/catalogue/ZEBErrorNames.inc
   COMMENT "Generating the message catalogue's language table"
   VERBATIM)
 add_custom_target(ZEBMessageLanguagesInc DEPENDS ${ZEB_GENERATED_DIR}/MessageLanguages.inc)
@@ -43,7 +43,7 @@ add_custom_command(
   COMMAND Python3::Interpreter ${ZEB_TOOLS_DIR}/gen_messages.py ${ZEB_GENERATED_DIR}/MessageTables.cpp
   DEPENDS ${ZEB_TOOLS_DIR}/gen_messages.py ${ZEB_TOOLS} ${ZEB_MESSAGE_SOURCES}
           ${ZEB_TRANSLATION_SOURCES} ${ZEB_CODEPAGE_REFERENCE}
-          ${CMAKE_CURRENT_SOURCE_DIR}/ZEBErrorNames.inc
+          ${CMAKE_CURRENT_SOURCE_DIR}/catalogue/ZEBErrorNames.inc
   COMMENT "Checking the message sources and generating the message tables"
   VERBATIM)
 set(ZEB_GENERATED_SOURCES ${ZEB_GENERATED_DIR}/MessageTables.cpp)

@@ -1,5 +1,5 @@
 // Error codes to symbolic names, with the hexadecimal text as the fallback.
-#include "ZEBErrorNames.h"
+#include "catalogue/ZEBErrorNames.h"
 
 #include <ZEBError/ZEBErrorCatalogue.h>
 
@@ -11,7 +11,7 @@ using namespace platform;
 
 constexpr ErrorName kErrorNames[] = {
 #define ZEB_ERROR(code, name) {code, ZTEXT(#name)},
-#include "ZEBErrorNames.inc"
+#include "catalogue/ZEBErrorNames.inc"
 #undef ZEB_ERROR
 };
 const std::size_t kErrorNameCount = std::size(kErrorNames);
