@@ -52,8 +52,8 @@ int main() {
   Check(foo() == static_cast<long>(0x80004005ul), "foo returns E_FAIL");
   std::vector<ATL::CComBSTR> entries;
   ZEBGetErrorStack(entries);
-  Check(entries.size() == 1 && std::wcscmp(entries[0].m_str,
-                                           L".\\ZEBError(176): *** Error 80004005\n") == 0,
+  Check(entries.size() == 1 &&
+            std::wcscmp(entries[0].m_str, L".\\ZEBError(176): *** Error 80004005\n") == 0,
         "foo leaves its report line alone on the stack");
   CoUninitialize();
 

@@ -8,7 +8,7 @@
 #include "LastError.h"
 #include "Locale.h"
 #include "Runtime.h"
-#include "com/Com.h"
 #include "System.h"
 #include "Types.h"
 #include "WideFormat.h"
+#include "com/Com.h"
