@@ -49,6 +49,7 @@ if(NOT WIN32)
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/posix/Locale.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/posix/LocaleNames.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/messages/ConversionCodePage.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/messages/LookupBuffers.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/messages/MessageLookup.cpp)
   target_include_directories(ZEBErrorLocaleStandIns PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   set_target_properties(ZEBErrorLocaleStandIns PROPERTIES EXCLUDE_FROM_ALL ON)
