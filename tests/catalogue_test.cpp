@@ -115,11 +115,12 @@ TEST(ErrorCode, ThreadsNeverOverwriteEachOthersText) {
 // readable after the worker has ended, while no later thread makes a lookup
 // of the same kind.
 TEST(ErrorCode, HexTextOutlivesTheThreadThatLookedItUp) {
+  const unsigned short *own = ZEBGetErrorCode(0x1B); // this thread's buffer
   const unsigned short *handed = nullptr;
   std::thread([&] { handed = ZEBGetErrorCode(0x80004005); }).join();
   std::thread([] { EXPECT_EQ(U8(ZEBGetErrorCode(0xC201001B)), "E_FILE_NOT_FOUND"); }).join();
   EXPECT_EQ(U8(handed), "80004005");
-  EXPECT_NE(handed, ZEBGetErrorCode(0x1B)); // not this thread's buffer
+  EXPECT_EQ(ZEBGetErrorCode(0x2B), own);
   EXPECT_EQ(U8(handed), "80004005");
 }
 
