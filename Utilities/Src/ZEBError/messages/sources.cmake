@@ -42,6 +42,7 @@ add_custom_command(
 
 add_library(ZEBErrorMessageLookup OBJECT
   ${CMAKE_CURRENT_SOURCE_DIR}/messages/ConversionCodePage.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/messages/LookupBuffers.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/messages/MessageLookup.cpp
   ${ZEB_GENERATED_DIR}/MessageTables.cpp)
 target_link_libraries(ZEBErrorMessageLookup PUBLIC ZEBErrorPlatform ZEBMessageLanguages)
