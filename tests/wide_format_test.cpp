@@ -233,18 +233,6 @@ int Narrow(char *buffer, std::size_t count, const char *format, ...) {
   return n;
 }
 
-// The narrow text of a call, or "<-1>" with what it left when it failed.
-std::string NarrowText(const char *format, ...) {
-  char buffer[256];
-  std::memset(buffer, 0x7F, sizeof(buffer));
-  va_list args;
-  va_start(args, format);
-  int n = zeb::platform::_vsnprintf(buffer, sizeof(buffer) - 1, format, args);
-  va_end(args);
-  buffer[sizeof(buffer) - 1] = 0;
-  return n < 0 ? "<-1>" + std::string(buffer) : std::string(buffer, static_cast<std::size_t>(n));
-}
-
 struct WriteThrough {
   const char *narrow;
   const char16_t *wide;
@@ -334,6 +322,18 @@ TEST(WideFormat, HugeFieldsAreMeasuredWithoutBeingBuilt) {
 }
 
 #if !defined(_WIN32) // what the engine alone decides
+// The narrow text of a call, or "<-1>" with what it left when it failed.
+std::string NarrowText(const char *format, ...) {
+  char buffer[256];
+  std::memset(buffer, 0x7F, sizeof(buffer));
+  va_list args;
+  va_start(args, format);
+  int n = zeb::platform::_vsnprintf(buffer, sizeof(buffer) - 1, format, args);
+  va_end(args);
+  buffer[sizeof(buffer) - 1] = 0;
+  return n < 0 ? "<-1>" + std::string(buffer) : std::string(buffer, static_cast<std::size_t>(n));
+}
+
 // ANSI_STRING and UNICODE_STRING: lengths in bytes, buffers not terminated.
 struct AnsiString {
   unsigned short Length, MaximumLength;
