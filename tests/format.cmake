@@ -12,7 +12,7 @@ if(WIN32)
   zeb_add_test(wide_format LIBS ZEBErrorPlatform)
   target_compile_definitions(wide_format_test PRIVATE ZEB_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   set_tests_properties(wide_format PROPERTIES ENVIRONMENT
-    "GTEST_FILTER=WideFormat.*:-WideFormat.HugeFieldsAreMeasuredWithoutBeingBuilt")
+    "GTEST_FILTER=*-WideFormat.HugeFieldsAreMeasuredWithoutBeingBuilt")
 endif()
 
 # ZEBErrStr, twice: with no message language (names and hex texts as the
