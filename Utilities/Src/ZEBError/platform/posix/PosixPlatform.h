@@ -3,12 +3,13 @@
 #pragma once
 
 #include "CodePages.h"
+#include "FiberStorage.h"
 #include "Files.h"
 #include "Kernel.h"
 #include "LastError.h"
 #include "Locale.h"
 #include "Runtime.h"
-#include "com/Com.h"
 #include "System.h"
 #include "Types.h"
 #include "WideFormat.h"
+#include "com/Com.h"
