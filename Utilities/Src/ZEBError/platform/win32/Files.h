@@ -1,5 +1,6 @@
 // Windows: the temporary folder, path utilities, and the runtime library's
-// file, formatting and clock-text functions used by the timer log.
+// file and clock-text functions used by the timer log (its formatting is in
+// WideFormat.h).
 #pragma once
 
 #include <windows.h>
@@ -17,7 +18,6 @@ using ::PathFileExistsW;
 
 using ::_strdate;
 using ::_strtime;
-using ::_vsnprintf;
 using ::_wfopen;
 
 } // namespace zeb::platform

@@ -5,7 +5,6 @@
 #include "OleAuto.h"
 
 #include <cstdlib>
-#include <limits>
 
 namespace zeb::platform {
 
@@ -36,11 +35,12 @@ HRESULT BoundOf(SAFEARRAY *array, UINT dim, LONG *bound, const SAFEARRAYBOUND **
 } // namespace
 
 SAFEARRAY *SafeArrayCreateVector(VARTYPE type, LONG lowerBound, ULONG count) {
-  constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max() / 2;
-  if (type != VT_UNKNOWN || count > (kMax - sizeof(SAFEARRAY)) / sizeof(IUnknown *))
+  std::size_t bytes = 0;
+  if (type != VT_UNKNOWN ||
+      __builtin_mul_overflow(std::size_t{count}, sizeof(IUnknown *), &bytes) ||
+      __builtin_add_overflow(bytes, sizeof(SAFEARRAY), &bytes))
     return nullptr;
-  auto *array = static_cast<SAFEARRAY *>(
-      std::calloc(1, sizeof(SAFEARRAY) + std::size_t{count} * sizeof(IUnknown *)));
+  auto *array = static_cast<SAFEARRAY *>(std::calloc(1, bytes));
   if (!array)
     return nullptr;
   array->cDims = 1;
