@@ -3,6 +3,8 @@
 # too); on Windows the system's COM and OLE Automation.
 if(WIN32)
   target_link_libraries(ZEBError PUBLIC ole32 oleaut32 uuid)
+  # The timer log's path functions live in the shell's path library.
+  target_link_libraries(ZEBError PRIVATE shlwapi)
 else()
   add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/posix/com ${CMAKE_CURRENT_BINARY_DIR}/ZEBCom)
   target_link_libraries(ZEBError PUBLIC ZEBCom)

@@ -7,6 +7,7 @@
 #include "Kernel.h"
 #include "LastError.h"
 #include "Locale.h"
+#include "Process.h"
 #include "Runtime.h"
 #include "com/Com.h"
 #include "System.h"

@@ -1,23 +1,23 @@
-// Windows: the temporary folder, path utilities, and the runtime library's
-// file, formatting and clock-text functions used by the timer log.
+// Windows: the timer log under the user's temporary folder, and the runtime
+// library's formatting and clock-text functions used by the timers.
 #pragma once
 
 #include <windows.h>
 
-#include <shlwapi.h>
+#include <initializer_list>
 #include <stdio.h>
 #include <time.h>
 
 namespace zeb::platform {
 
-using ::GetLongPathNameW;
-using ::GetTempPathW;
-using ::PathAppendW;
-using ::PathFileExistsW;
+// Opens the log file `name` to append as text in the folder reached from the
+// user's temporary folder (long form) through `folders`, which must exist
+// already; the path is limited to MAX_PATH characters. The file is not
+// inherited by processes that the process starts. Null when any of this fails.
+std::FILE *OpenLogFile(std::initializer_list<const char *> folders, const char *name);
 
 using ::_strdate;
 using ::_strtime;
 using ::_vsnprintf;
-using ::_wfopen;
 
 } // namespace zeb::platform
