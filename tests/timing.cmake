@@ -19,3 +19,14 @@ if(NOT WIN32)
   zeb_add_test(timing_platform SOURCES ${ZEB_POSIX_DIR}/Files.cpp ${ZEB_POSIX_DIR}/Runtime.cpp
                                         ${ZEB_POSIX_DIR}/Kernel.cpp)
 endif()
+
+# exit() and fork() while threads time, in a child program (Linux: Windows
+# ends the other threads before detach and has no fork).
+if(NOT WIN32)
+  add_executable(timing_process_child timing_process_child.cpp)
+  target_link_libraries(timing_process_child PRIVATE ZEBError::ZEBError Threads::Threads)
+  zeb_add_test(timing_process)
+  target_compile_definitions(timing_process_test
+                             PRIVATE TIMING_PROCESS_CHILD="$<TARGET_FILE:timing_process_child>")
+  add_dependencies(timing_process_test timing_process_child)
+endif()

@@ -51,17 +51,19 @@ void StartThreads(std::vector<std::thread> &threads) {
     std::this_thread::yield();
 }
 
-// The child's timers work: a report, an id timer and a line of its own.
+// The child's timers work: an id timer, a line of its own and a report, whose
+// end flushes the log. It leaves without exit(): what reaches the log is what
+// the child wrote, and whatever the parent's buffer held at the copy.
 [[noreturn]] void Child(int child) {
   const std::string name = "child" + std::to_string(child);
+  ZEBIdTimerStart(-1 - child, S(name.c_str()));
+  ZEIIdTimerEnd(-1 - child, S("end"));
+  PrintTimer(S("%s done\n"), name.c_str());
   {
     CZEBTimer timer(S(name.c_str()));
     timer.AddEntry(S("step"));
   }
-  ZEBIdTimerStart(-1 - child, S(name.c_str()));
-  ZEIIdTimerEnd(-1 - child, S("end"));
-  PrintTimer(S("%s done\n"), name.c_str());
-  std::exit(0);
+  _exit(0);
 }
 
 bool WaitFor(pid_t child) {

@@ -61,8 +61,8 @@ std::FILE *OpenLogFile(std::initializer_list<const char *> folders, const char *
   if (!temp || !*temp)
     temp = "/tmp";
   // The temporary folder itself may be reached through links.
-  Descriptor folder(open(std::strlen(temp) < PATH_MAX ? temp : ".",
-                         O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Descriptor folder(
+      open(std::strlen(temp) < PATH_MAX ? temp : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   // Each step is opened relative to the one before, so that what was checked
   // is what is used, whatever is renamed in the meantime.
   for (const char *step : folders) {
@@ -74,10 +74,9 @@ std::FILE *OpenLogFile(std::initializer_list<const char *> folders, const char *
   }
   if (folder.Get() < 0)
     return nullptr;
-  Descriptor log(openat(folder.Get(), name,
-                        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC |
-                            O_NOCTTY,
-                        0666));
+  Descriptor log(
+      openat(folder.Get(), name,
+             O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
   if (log.Get() < 0 || !IsOwnPlainFile(log.Get()))
     return nullptr;
   // Writes to the regular file block as usual.

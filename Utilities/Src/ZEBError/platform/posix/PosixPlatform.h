@@ -9,7 +9,7 @@
 #include "Locale.h"
 #include "Process.h"
 #include "Runtime.h"
-#include "com/Com.h"
 #include "System.h"
 #include "Types.h"
 #include "WideFormat.h"
+#include "com/Com.h"

@@ -33,8 +33,8 @@ std::FILE *OpenLogFile(std::initializer_list<const char *> folders, const char *
     return nullptr;
   // As _wfopen(path, L"at") would, but with a handle that child processes do
   // not inherit.
-  const int fd = _wopen(path, _O_WRONLY | _O_APPEND | _O_CREAT | _O_TEXT | _O_NOINHERIT,
-                        _S_IREAD | _S_IWRITE);
+  const int fd =
+      _wopen(path, _O_WRONLY | _O_APPEND | _O_CREAT | _O_TEXT | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
   if (fd == -1)
     return nullptr;
   std::FILE *stream = _fdopen(fd, "at");
