@@ -11,7 +11,7 @@ foreach(pair "de-DE:de" "zh-CN:zh_CN")
   add_custom_command(
     OUTPUT ${mo}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ZEB_BENCH_LOCALE_DIR}/${dir}/LC_MESSAGES
-    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/messages_po.py ${tag}
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/messages_po.py by-name ${tag}
             ${CMAKE_CURRENT_BINARY_DIR}/${tag}.po
     COMMAND ${ZEB_MSGFMT} -o ${mo} ${CMAKE_CURRENT_BINARY_DIR}/${tag}.po
     DEPENDS ${PROJECT_SOURCE_DIR}/tools/messages_po.py ${PROJECT_SOURCE_DIR}/tools/zebmsg.py

@@ -29,7 +29,7 @@ struct Entry {
 };
 const Entry kCatalogue[] = {
 #define ZEB_ERROR(code, name) {code, #name},
-#include "ZEBErrorNames.inc"
+#include "catalogue/ZEBErrorNames.inc"
 #undef ZEB_ERROR
 };
 constexpr std::size_t kCount = std::size(kCatalogue);

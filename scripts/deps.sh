@@ -9,6 +9,7 @@ packages=(cmake ninja-build g++ python3 googletest libgtest-dev libgmock-dev lib
 # System state: sd-bus, and the private bus and mock services of its tests.
 packages+=(libsystemd-dev python3-dbusmock dbus)
 packages+=(clang libclang-rt-14-dev) # the fuzz targets (libFuzzer)
+packages+=(chromium) # the timeline page opened headless by its test
 windows_packages=(mingw-w64 g++-mingw-w64-i686-posix wine wine64 wine32:i386)
 
 windows=0

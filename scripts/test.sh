@@ -15,14 +15,10 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 for preset in release asan tsan; do
   echo "=== $preset: build"
-  cmake --preset "$preset" -DZEB_BUILD_TESTS=ON >/dev/null
+  cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   echo "=== $preset: test"
-  if [ "$preset" = tsan ]; then
-    ctest --preset "$preset" -LE no-tsan
-  else
-    ctest --preset "$preset"
-  fi
+  ctest --preset "$preset"
 done
 
 # Every fuzz target for a short while from its seed corpus (clang, libFuzzer).

@@ -18,7 +18,7 @@ struct Row {
 };
 const Row kRows[] = {
 #define ZEB_ERROR(code, name) {code, #name},
-#include "ZEBErrorNames.inc"
+#include "catalogue/ZEBErrorNames.inc"
 #undef ZEB_ERROR
 };
 

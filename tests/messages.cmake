@@ -24,9 +24,19 @@ endif()
 # same when it makes the tables; this names each broken rule in the test log).
 add_test(NAME messages_data COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/check_messages.py)
 
+# The translators' round trip: every language exported as a PO file that
+# msgfmt accepts, imported back unchanged (also after a PO tool rewrapped it);
+# one edited text changes its own line only; a text that breaks a rule is
+# refused with its code named.
+find_program(ZEB_MSGFMT msgfmt REQUIRED)
+find_program(ZEB_MSGCAT msgcat REQUIRED)
+add_test(NAME messages_po
+  COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/messages_po_test.py ${ZEB_MSGFMT} ${ZEB_MSGCAT})
+set_tests_properties(messages_po PROPERTIES TIMEOUT 300 LABELS no-tsan)
+
 # The rest starts processes with a chosen Linux locale environment.
 
-zeb_add_test(messages)
+zeb_add_test(messages LIBS ZEBMessageLanguages)
 target_compile_definitions(messages_test PRIVATE MESSAGES_PROBE="$<TARGET_FILE:messages_probe>")
 add_dependencies(messages_test messages_probe)
 

@@ -22,9 +22,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
 import zebmsg  # noqa: E402
 
-# One locale per code page, for the thread's code page.
-THREAD_LOCALES = {936: "zh_CN.UTF-8", 950: "zh_TW.UTF-8", 1250: "cs_CZ.UTF-8", 1252: "de_DE.UTF-8",
-                  1253: "el_GR.UTF-8", 1255: "he_IL.UTF-8", 1256: "ar_SA.UTF-8"}
+# One locale per code page of the catalogue, for the thread's code page.
+THREAD_LOCALES = {}
+for _tag, _, _codepage, *_ in zebmsg.LANGUAGES:
+    THREAD_LOCALES.setdefault(_codepage, zebmsg.locale_name(_tag))
 # English (0x0409), German (Switzerland) 0x0807, French (Canada) 0x0C0C and
 # Chinese (Hong Kong) 0x0C04.
 OTHER_LOCALES = ["en_US.UTF-8", "de_CH.UTF-8", "fr_CA.UTF-8", "zh_HK.UTF-8"]
@@ -101,7 +102,7 @@ def main(argv):
     sources = {}
     for tag, langid, codepage, *_ in zebmsg.LANGUAGES:
         sources[tag] = {code: text for _, code, _, text in zebmsg.read_language(tag)}
-        locale = tag.replace("-", "_") + ".UTF-8"
+        locale = zebmsg.locale_name(tag)
         got = probe(probe_path, LC_ALL=locale)
         for code, name in names.items():
             want = sources[tag].get(code, name)

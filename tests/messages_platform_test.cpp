@@ -101,18 +101,10 @@ TEST(CodePages, ReturnValuesAndFailuresAreWindows) {
 
 TEST(Locale, LocaleNamesGiveWindowsLanguageIdentifiers) {
   const std::pair<const char *, LANGID> cases[] = {
-      {"ar_SA.UTF-8", 0x0401},
-      {"zh_CN.UTF-8", 0x0804},
-      {"zh_TW.UTF-8", 0x0404},
-      {"cs_CZ.UTF-8", 0x0405},
-      {"da_DK.UTF-8", 0x0406},
-      {"de_DE.UTF-8", 0x0407},
-      {"el_GR.UTF-8", 0x0408},
-      {"es_ES.UTF-8", 0x0C0A},
-      {"fi_FI.UTF-8", 0x040B},
-      {"fr_FR.UTF-8", 0x040C},
-      {"he_IL.UTF-8", 0x040D},
-      {"hu_HU.UTF-8", 0x040E},
+  // Each language of the catalogue, by the locale that selects it.
+#define ZEB_MESSAGE_LANGUAGE(id, tag, langId, codePage, name, locale, codes, distinct)             \
+  {locale, langId},
+#include "MessageLanguages.inc"
       {"de_CH.UTF-8", 0x0807},
       {"es_ES@traditional", 0x040A},
       {"fr_CA.UTF-8", 0x0C0C},
@@ -146,9 +138,13 @@ TEST(Locale, LocaleNamesGiveWindowsLanguageIdentifiers) {
 
 TEST(Locale, LocaleInfoGivesTheAnsiCodePageAsText) {
   const std::pair<LCID, const char *> cases[] = {
-      {0x0401, "1256"}, {0x0804, "936"},  {0x0404, "950"},  {0x0405, "1250"}, {0x0406, "1252"},
-      {0x0407, "1252"}, {0x0408, "1253"}, {0x0C0A, "1252"}, {0x040B, "1252"}, {0x040C, "1252"},
-      {0x040D, "1255"}, {0x040E, "1250"}, {0x0419, "1251"}, {0x0411, "932"},  {0x0439, "0"},
+  // Each language of the catalogue and its stored texts' code page.
+#define ZEB_MESSAGE_LANGUAGE(id, tag, langId, codePage, name, locale, codes, distinct)             \
+  {langId, #codePage},
+#include "MessageLanguages.inc"
+      {0x0419, "1251"},
+      {0x0411, "932"},
+      {0x0439, "0"},
   };
   for (auto [lcid, text] : cases) {
     char buf[8] = {};

@@ -69,7 +69,7 @@ int main(int argc, char **argv) {
     args.clear();
     for (ZEB_ULONG code : {
 #define ZEB_ERROR(code, name) code,
-#include "ZEBErrorNames.inc"
+#include "catalogue/ZEBErrorNames.inc"
 #undef ZEB_ERROR
              0x0u, 0x1Bu, 0x80004005u, 0x8201001Bu, 0xC2010025u, 0xC201016Fu, 0xFFFFFFFFu})
       PrintLine(code);

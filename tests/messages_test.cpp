@@ -1,7 +1,7 @@
 // The message lookup through the library, each locale in a process of its own
 // (messages_probe started with that locale environment).
-#include "LocaleRun.h"
 #include "WideText.h"
+#include "platform/LocaleProcess.h"
 
 #include <ZEBError/ZEBError.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 const std::vector<std::uint32_t> kCatalogue = {
 #define ZEB_ERROR(code, name) code,
-#include "ZEBErrorNames.inc"
+#include "catalogue/ZEBErrorNames.inc"
 #undef ZEB_ERROR
 };
 
@@ -27,7 +27,8 @@ struct Probed {
 // catalogued code and a few values outside the catalogue.
 std::map<std::uint32_t, Probed> Probe(std::initializer_list<std::string> locale,
                                       const std::vector<std::string> &args) {
-  LocaleRunResult run = RunWithLocale(MESSAGES_PROBE, args, locale);
+  zeb::platform::LocaleProcessResult run =
+      zeb::platform::RunWithLocale(MESSAGES_PROBE, args, locale);
   EXPECT_EQ(run.status, 0);
   std::map<std::uint32_t, Probed> out;
   std::istringstream lines(run.out);
@@ -66,9 +67,9 @@ struct Language {
   std::size_t withMessage;
 };
 const Language kLanguages[] = {
-    {"ar_SA.UTF-8", 303}, {"zh_CN.UTF-8", 305}, {"zh_TW.UTF-8", 305}, {"cs_CZ.UTF-8", 303},
-    {"da_DK.UTF-8", 305}, {"de_DE.UTF-8", 305}, {"el_GR.UTF-8", 302}, {"es_ES.UTF-8", 305},
-    {"fi_FI.UTF-8", 305}, {"fr_FR.UTF-8", 305}, {"he_IL.UTF-8", 303}, {"hu_HU.UTF-8", 303},
+#define ZEB_MESSAGE_LANGUAGE(id, tag, langId, codePage, name, locale, codes, distinct)             \
+  {locale, codes},
+#include "MessageLanguages.inc"
 };
 
 TEST(MessageLookup, SampleRowsReadExactly) {
@@ -186,8 +187,8 @@ TEST(MessageLookup, AFailedConversionGivesTheName) {
 
 TEST(MessageLookup, TwoThreadsEachGetTheirOwnText) {
   for (const char *locale : {"LC_ALL=de_DE.UTF-8", "LC_ALL=zh_TW.UTF-8"}) {
-    LocaleRunResult run =
-        RunWithLocale(MESSAGES_PROBE, {"--threads", "C201001B", "C20100C0"}, {locale});
+    zeb::platform::LocaleProcessResult run = zeb::platform::RunWithLocale(
+        MESSAGES_PROBE, {"--threads", "C201001B", "C20100C0"}, {locale});
     EXPECT_EQ(run.status, 0) << locale;
     EXPECT_EQ(run.out, "ok\n") << locale;
   }

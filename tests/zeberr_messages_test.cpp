@@ -1,6 +1,6 @@
 // zeberr's messages: the machine's language by default, or --lang.
-#include "LocaleRun.h"
 #include "MessageLanguages.h"
+#include "platform/LocaleProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -33,19 +33,22 @@ TEST(ZeberrLanguages, OtherLanguagesAreRefused) {
   }
 }
 
-LocaleRunResult Zeberr(std::vector<std::string> args, std::initializer_list<std::string> locale) {
-  return RunWithLocale(ZEBERR_EXE, args, locale);
+zeb::platform::LocaleProcessResult Zeberr(std::vector<std::string> args,
+                                          std::initializer_list<std::string> locale) {
+  return zeb::platform::RunWithLocale(ZEBERR_EXE, args, locale);
 }
 
 TEST(ZeberrMessages, DefaultIsTheMachinesLanguage) {
-  LocaleRunResult german = Zeberr({"0xC201001B", "80004005"}, {"LANG=de_DE.UTF-8"});
+  zeb::platform::LocaleProcessResult german =
+      Zeberr({"0xC201001B", "80004005"}, {"LANG=de_DE.UTF-8"});
   EXPECT_EQ(german.status, 1);
   EXPECT_EQ(german.out, "C201001B  E_FILE_NOT_FOUND  Datei: <%s> ist nicht vorhanden\n"
                         "80004005  80004005\n");
-  LocaleRunResult english = Zeberr({"0xC201001B"}, {"LANG=en_US.UTF-8"});
+  zeb::platform::LocaleProcessResult english = Zeberr({"0xC201001B"}, {"LANG=en_US.UTF-8"});
   EXPECT_EQ(english.out, "C201001B  E_FILE_NOT_FOUND\n");
 
-  LocaleRunResult json = Zeberr({"--json", "C201004E", "C2010107"}, {"LC_ALL=zh_CN.UTF-8"});
+  zeb::platform::LocaleProcessResult json =
+      Zeberr({"--json", "C201004E", "C2010107"}, {"LC_ALL=zh_CN.UTF-8"});
   EXPECT_NE(json.out.find("\"name\": \"DSPROJECT_E_READ_ONLY\", \"message\": \"只读\"}"),
             std::string::npos)
       << json.out;
@@ -56,14 +59,15 @@ TEST(ZeberrMessages, DefaultIsTheMachinesLanguage) {
 TEST(ZeberrMessages, LangShowsOneLanguageWhateverTheMachine) {
   const char *expected = "C201001B  E_FILE_NOT_FOUND\n  de-DE  Datei: <%s> ist nicht vorhanden\n";
   for (const char *lang : {"de-DE", "0x0407"}) {
-    LocaleRunResult run = Zeberr({"--lang", lang, "E_FILE_NOT_FOUND"}, {"LC_ALL=fr_FR.UTF-8"});
+    zeb::platform::LocaleProcessResult run =
+        Zeberr({"--lang", lang, "E_FILE_NOT_FOUND"}, {"LC_ALL=fr_FR.UTF-8"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, expected) << lang;
   }
 }
 
 TEST(ZeberrMessages, LangAllShowsTheTwelveLabelled) {
-  LocaleRunResult run = Zeberr({"--lang", "all", "0xC201013F"}, {});
+  zeb::platform::LocaleProcessResult run = Zeberr({"--lang", "all", "0xC201013F"}, {});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "C201013F  E_XML_LOAD_FAILURE\n"
                      "  ar-SA  تعذر تحميل ملف XML\n"
@@ -79,7 +83,8 @@ TEST(ZeberrMessages, LangAllShowsTheTwelveLabelled) {
                      "  he-IL  טעינת קובץ ה-XML נכשלה\n"
                      "  hu-HU  Nem sikerült betölteni az XML-fájlt\n");
 
-  LocaleRunResult json = Zeberr({"--json", "--lang", "all", "0xC2010160", "0x1"}, {});
+  zeb::platform::LocaleProcessResult json =
+      Zeberr({"--json", "--lang", "all", "0xC2010160", "0x1"}, {});
   EXPECT_EQ(json.status, 1);
   EXPECT_NE(json.out.find("\"de-DE\": \"Keine Disc im Laufwerk\", \"el-GR\": \"Δεν υπάρχει"),
             std::string::npos)
@@ -94,7 +99,7 @@ TEST(ZeberrMessages, BadLanguagesAreUsageErrors) {
        {std::vector<std::string>{"--lang"}, {"--lang", "en-US", "0x1"}, {"0x1", "--lang", "xx"}}) {
     std::vector<std::string> shellArgs = {"-c", "\"$0\" \"$@\" 2>&1", ZEBERR_EXE};
     shellArgs.insert(shellArgs.end(), args.begin(), args.end());
-    LocaleRunResult run = RunWithLocale("/bin/sh", shellArgs, {});
+    zeb::platform::LocaleProcessResult run = zeb::platform::RunWithLocale("/bin/sh", shellArgs, {});
     EXPECT_EQ(run.status, 2) << args.back();
     EXPECT_EQ(run.out.rfind("zeberr: ", 0), 0u) << run.out;
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;

@@ -1,9 +1,10 @@
 """Shared knowledge of the message catalogue for the build tools.
 
 Reads the code list (ZEBErrorNames.inc), the per-language UTF-8 message
-sources (messages/data/*.txt) and the code-page reference tables, and encodes
-text into a language's Windows code page exactly as the reference tables map
-it back.
+sources (messages/data/*.txt), the translators' material (the English
+reference texts and the glossary in messages/translation/) and the code-page
+reference tables, and encodes text into a language's Windows code page
+exactly as the reference tables map it back.
 """
 
 import os
@@ -12,9 +13,12 @@ import re
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 LIB = os.path.join(ROOT, "Utilities", "Src", "ZEBError")
-NAMES_INC = os.path.join(LIB, "ZEBErrorNames.inc")
+NAMES_INC = os.path.join(LIB, "catalogue", "ZEBErrorNames.inc")
 DATA_DIR = os.path.join(LIB, "messages", "data")
 CODEPAGE_DIR = os.path.join(LIB, "platform", "codepages")
+TRANSLATION_DIR = os.path.join(LIB, "messages", "translation")
+REFERENCE = os.path.join(TRANSLATION_DIR, "reference.txt")
+GLOSSARY = os.path.join(TRANSLATION_DIR, "glossary.txt")
 
 # The languages in lookup order: (file tag, LANGID, code page, English name,
 # codes with a message, distinct texts).
@@ -53,6 +57,9 @@ FORMATTER_TWINS = [
     (0xC2010106, 0xC2010136), (0xC20100E3, 0xC2010138), (0xC20100D6, 0xC201010F),
     (0xC20100FD, 0xC201011F), (0xC20100D5, 0xC201010E), (0xC20100D4, 0xC201010D),
 ]
+
+# The glossary terms whose words are the formatters' prefixes.
+FORMATTER_PREFIX_TERMS = {"E_BDMV_FORMATTER_": "Blu-ray prefix", "E_HDDVD_FORMATTER_": "HD DVD prefix"}
 
 PLACEHOLDERS = {0xC201001A: "%d", 0xC201001B: "<%s>", 0xC2010037: "<%d>"}
 
@@ -95,6 +102,18 @@ def catalogue():
             if m:
                 rows.append((int(m.group(1), 16), m.group(2)))
     return rows
+
+
+def code_range():
+    """(first, last): the lowest and highest catalogued code, the range of the
+    message tables."""
+    codes = [c for c, _ in catalogue()]
+    return min(codes), max(codes)
+
+
+def locale_name(tag):
+    """The Linux locale that makes the language the machine's: "de_DE.UTF-8"."""
+    return tag.replace("-", "_") + ".UTF-8"
 
 
 def expected_codes(tag):
@@ -171,3 +190,57 @@ def read_language(tag):
                 raise ValueError("%s:%d: expected CODE<TAB>NAME<TAB>TEXT" % (path, n))
             rows.append((n, int(parts[0], 16), parts[1], parts[2]))
     return rows
+
+
+def read_reference(path=REFERENCE):
+    """{code: (name, English text, translator's note or "")} of the reference texts."""
+    rows = {}
+    with open(path, encoding="utf-8", newline="") as f:
+        for n, line in enumerate(f, 1):
+            line = line.rstrip("\r\n")
+            if not line or line.startswith("#"):
+                continue
+            parts = line.split("\t")
+            if len(parts) not in (3, 4):
+                raise ValueError("%s:%d: expected CODE<TAB>NAME<TAB>TEXT[<TAB>NOTE]" % (path, n))
+            rows[int(parts[0], 16)] = (parts[1], parts[2], parts[3] if len(parts) == 4 else "")
+    return rows
+
+
+class GlossaryEntry:
+    """One term of one language: the word it uses and the wrong variants."""
+
+    def __init__(self, tag, term, word, variants):
+        self.tag, self.term, self.word, self.variants = tag, term, word, variants
+        # Chinese is written without spaces: a variant matches anywhere. Elsewhere
+        # it matches a whole word, or with a trailing * every word it begins.
+        spaced = not tag.startswith("zh-")
+        self._patterns = []
+        for v in variants:
+            stem = v.endswith("*")
+            body = re.escape(v.rstrip("*"))
+            if spaced:
+                body = r"(?<!\w)" + body + ("" if stem else r"(?!\w)")
+            self._patterns.append((v, re.compile(body, re.IGNORECASE)))
+
+    def wrong_variants_in(self, text):
+        """The wrong variants that the text uses, as the glossary writes them."""
+        return [v for v, pattern in self._patterns if pattern.search(text)]
+
+
+def read_glossary(path=GLOSSARY):
+    """{tag: {term: GlossaryEntry}}"""
+    glossary = {}
+    with open(path, encoding="utf-8", newline="") as f:
+        for n, line in enumerate(f, 1):
+            line = line.rstrip("\r\n")
+            if not line or line.startswith("#"):
+                continue
+            parts = line.split("\t")
+            if len(parts) not in (3, 4):
+                raise ValueError("%s:%d: expected TAG<TAB>TERM<TAB>WORD[<TAB>WRONG | WRONG...]" % (path, n))
+            variants = [v.strip() for v in parts[3].split("|")] if len(parts) == 4 else []
+            if any(not v or v == "*" for v in variants):
+                raise ValueError("%s:%d: an empty wrong variant" % (path, n))
+            glossary.setdefault(parts[0], {})[parts[1]] = GlossaryEntry(parts[0], parts[1], parts[2], variants)
+    return glossary

@@ -19,7 +19,7 @@ int main() {
   };
   const Case cases[] = {
 #define ZEB_ERROR(code, name) {code, #name},
-#include "ZEBErrorNames.inc"
+#include "catalogue/ZEBErrorNames.inc"
 #undef ZEB_ERROR
       {0, "0"},
       {0x80004005u, "80004005"},

@@ -15,7 +15,7 @@ struct NamedCode {
 
 const NamedCode kCatalogue[] = {
 #define ZEB_ERROR(code, name) {code, #name},
-#include "ZEBErrorNames.inc"
+#include "catalogue/ZEBErrorNames.inc"
 #undef ZEB_ERROR
 };
 

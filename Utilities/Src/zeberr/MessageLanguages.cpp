@@ -7,18 +7,9 @@ namespace zeberr {
 
 const std::vector<MessageLanguage> &MessageLanguages() {
   static const std::vector<MessageLanguage> languages = {
-      {"ar-SA", 0x0401, "Arabic (Saudi Arabia)", "ar_SA.UTF-8"},
-      {"zh-CN", 0x0804, "Chinese, Simplified", "zh_CN.UTF-8"},
-      {"zh-TW", 0x0404, "Chinese, Traditional", "zh_TW.UTF-8"},
-      {"cs-CZ", 0x0405, "Czech", "cs_CZ.UTF-8"},
-      {"da-DK", 0x0406, "Danish", "da_DK.UTF-8"},
-      {"de-DE", 0x0407, "German (Germany)", "de_DE.UTF-8"},
-      {"el-GR", 0x0408, "Greek", "el_GR.UTF-8"},
-      {"es-ES", 0x0C0A, "Spanish (Spain, modern sort)", "es_ES.UTF-8"},
-      {"fi-FI", 0x040B, "Finnish", "fi_FI.UTF-8"},
-      {"fr-FR", 0x040C, "French (France)", "fr_FR.UTF-8"},
-      {"he-IL", 0x040D, "Hebrew", "he_IL.UTF-8"},
-      {"hu-HU", 0x040E, "Hungarian", "hu_HU.UTF-8"},
+#define ZEB_MESSAGE_LANGUAGE(id, tag, langId, codePage, name, locale, codes, distinct)             \
+  {tag, langId, name, locale},
+#include "MessageLanguages.inc"
   };
   return languages;
 }

@@ -13,13 +13,15 @@ namespace {
 // store it with an atomic exchange; readers take it without a lock.
 std::atomic<LONG> g_conversionRule{static_cast<LONG>(ConversionRule::Undecided)};
 
+// GetVersionExW's platform id of the Windows NT family, which rule A needs.
+constexpr DWORD kNtPlatformId = 2;
+
 } // namespace
 
 ConversionRule ChooseConversionRule() {
   OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = 276; // sizeof(OSVERSIONINFOW)
-  if (GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT &&
-      info.dwMajorVersion >= 5)
+  if (GetVersionExW(&info) && info.dwPlatformId == kNtPlatformId && info.dwMajorVersion >= 5)
     return ConversionRule::ThreadAnsiCodePage;
   return ConversionRule::ThreadLocaleCodePage;
 }

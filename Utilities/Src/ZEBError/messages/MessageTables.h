@@ -1,6 +1,7 @@
 // The stored messages: per language, zero-terminated 8-bit texts in the
 // language's ANSI code page. The tables are generated at build time from
-// messages/data/*.txt (tools/gen_messages.py).
+// messages/data/*.txt, the languages and the code range from the description
+// that the message tools share (tools/gen_messages.py, tools/zebmsg.py).
 #pragma once
 
 #include "platform/Platform.h"
@@ -10,12 +11,18 @@
 
 namespace zeb::messages {
 
-// Messages exist only for the product's codes, 0xC201001A..0xC201016E.
-constexpr platform::ULONG kFirstMessageCode = 0xC201001A;
-constexpr std::size_t kMessageCodeSlots = 0x16E - 0x1A + 1;
-// The longest stored text, in bytes.
-constexpr int kMaxMessageBytes = 134;
-constexpr std::size_t kMessageLanguageCount = 12;
+// Messages exist only for the product's codes, kFirstMessageCode to
+// kLastMessageCode; kMaxMessageBytes is the longest stored text, in bytes.
+#define ZEB_MESSAGE_CATALOGUE(firstCode, lastCode, maxTextBytes)                                   \
+  constexpr platform::ULONG kFirstMessageCode = firstCode;                                         \
+  constexpr platform::ULONG kLastMessageCode = lastCode;                                           \
+  constexpr int kMaxMessageBytes = maxTextBytes;
+#include "MessageLanguages.inc"
+constexpr std::size_t kMessageCodeSlots = kLastMessageCode - kFirstMessageCode + 1;
+constexpr std::size_t kMessageLanguageCount = 0
+#define ZEB_MESSAGE_LANGUAGE(id, tag, langId, codePage, name, locale, codes, distinct) +1
+#include "MessageLanguages.inc"
+    ;
 
 struct MessageLanguage {
   platform::LANGID langId;

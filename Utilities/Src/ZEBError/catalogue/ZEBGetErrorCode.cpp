@@ -1,5 +1,5 @@
 // Error codes to symbolic names, with the hexadecimal text as the fallback.
-#include "ZEBErrorNames.h"
+#include "catalogue/ZEBErrorNames.h"
 
 #include <ZEBError/ZEBErrorCatalogue.h>
 
@@ -11,17 +11,17 @@ using namespace platform;
 
 constexpr ErrorName kErrorNames[] = {
 #define ZEB_ERROR(code, name) {code, ZTEXT(#name)},
-#include "ZEBErrorNames.inc"
+#include "catalogue/ZEBErrorNames.inc"
 #undef ZEB_ERROR
 };
 const std::size_t kErrorNameCount = std::size(kErrorNames);
 
 namespace {
 
-// Every product code is 0xC2010000 plus a number from 0x1A to 0x16E, so a
-// lookup is one index into a table of that range (null where unassigned).
-constexpr ULONG kFirstCode = 0xC201001A;
-constexpr ULONG kLastCode = 0xC201016E;
+// The product's codes lie close together, so a lookup is one index into a
+// table from the first to the last catalogued code (null where unassigned).
+constexpr ULONG kFirstCode = kErrorNames[0].code;
+constexpr ULONG kLastCode = kErrorNames[std::size(kErrorNames) - 1].code;
 
 struct NameIndex {
   const WCHAR *names[kLastCode - kFirstCode + 1] = {};

@@ -1,11 +1,11 @@
-// The error-stack client and the sample error path.
+// The error-stack client: reports, clears and reads of the process error stack.
 #include <ZEBError/ZEBErrStr.h>
 #include <ZEBError/ZEBErrorStack.h>
-#include <ZEBError/ZEBTimer.h>
 
 #include "ErrorStack/IErrorStack.h"
 #include "platform/ComPtr.h"
 #include "platform/Platform.h"
+#include "reporting/ErrorStackClient.h"
 
 #include <atomic>
 #include <climits>
@@ -27,31 +27,27 @@ std::atomic<bool> g_bClearPending{false};
 // Recursive, so that a server that reports while it pushes cannot deadlock.
 std::recursive_mutex g_pushLock;
 
-constexpr WCHAR kSourceFile[] = ZTEXT(".\\ZEBError");
 constexpr WCHAR kLineFormat[] = ZTEXT("%s(%d): %s\n");
 // An entry's debugger line: kLineFormat with the text "***  ERRROR STACK: *** %s "
 // formatted from the description, in one step.
 constexpr WCHAR kEntryLineFormat[] = ZTEXT("%s(%d): ***  ERRROR STACK: *** %s \n");
-constexpr WCHAR kReportFormat[] = ZTEXT("%s(%d): *** Error %s\n");
 constexpr WCHAR kNoServer[] = ZTEXT("Could not create error stack.");
 constexpr WCHAR kStackEmpty[] = ZTEXT("Error stack empty.");
 constexpr int kEntryLine = 214;
 constexpr int kStackEmptyLine = 221;
 constexpr int kNoServerLine = 227;
-constexpr int kReportLine = 176;
-
-// Texts go to the formatter as arguments of the export type.
-unsigned short *Arg(const WCHAR *text) { return ToExport(const_cast<WCHAR *>(text)); }
 
 // One debugger line "<file>(<line>): <text>\n"; `text` is an argument, never a format.
 void WriteDebugLine(int line, const WCHAR *text) {
-  ZEBErrStr out(Arg(kLineFormat), Arg(kSourceFile), line, Arg(text));
+  ZEBErrStr out(ReportingArg(kLineFormat), ReportingArg(kReportingSourceFile), line,
+                ReportingArg(text));
   OutputDebugStringW(FromExport(out));
 }
 
 // The debugger line of one entry.
 void WriteEntryLine(const WCHAR *description) {
-  ZEBErrStr out(Arg(kEntryLineFormat), Arg(kSourceFile), kEntryLine, Arg(description));
+  ZEBErrStr out(ReportingArg(kEntryLineFormat), ReportingArg(kReportingSourceFile), kEntryLine,
+                ReportingArg(description));
   OutputDebugStringW(FromExport(out));
 }
 
@@ -180,16 +176,4 @@ extern "C" void ZEBGetErrorStackString(CComBSTR &text) {
       *out++ = *p;
   // The caller's text changes only once the new one exists.
   text.Swap(joined);
-}
-
-extern "C" ZEB_LONG foo() {
-  g_bClearPending = true;
-  ZEBIdTimerStart(123, const_cast<char *>("ASDFas"));
-  ZEIIdTimerEnd(123123, const_cast<char *>("asdfasdf"));
-  ZEBErrStr code(static_cast<ZEB_ULONG>(E_FAIL));
-  ZEBErrStr report(Arg(kReportFormat), Arg(kSourceFile), kReportLine,
-                   static_cast<unsigned short *>(code));
-  OutputDebugStringW(FromExport(report));
-  PushToErrorStack(report);
-  return E_FAIL;
 }
