@@ -135,7 +135,7 @@ TEST_F(LogStates, AnOverlongLogPathOpensNothing) {
   fs::path deep = m_Temp;
   while (deep.string().size() < 245)
     deep /= "d";
-  fs::create_directories(Folder(deep));
+  fs::create_directories(deep);
   EXPECT_EQ(RunChild(deep.string()), kLines);
   for (const auto &entry : fs::recursive_directory_iterator(m_Root))
     EXPECT_NE(entry.path().filename(), "TarvoTimer.log") << entry.path();
