@@ -47,7 +47,7 @@ void Row(std::string &log, std::int64_t &elapsed, int level, const char *name, c
 }
 
 // One burn: nested timers, steps and siblings, with times that vary by `n`.
-void Report(std::string &log, unsigned n) {
+void AppendReport(std::string &log, unsigned n) {
   char line[80];
   std::snprintf(line, sizeof line, "------------ 06/%02u/10 %02u:%02u:%02u -----------------\n",
                 1 + n % 28, n / 3600 % 24, n / 60 % 60, n % 60);
@@ -89,7 +89,7 @@ struct GeneratedLog {
   GeneratedLog() {
     text.reserve(kLogSize + (1u << 20));
     for (unsigned n = 0; text.size() < kLogSize; ++n)
-      Report(text, n);
+      AppendReport(text, n);
     std::string pattern = (fs::temp_directory_path() / "zebtimeline-bench-XXXXXX").string();
     const int fd = mkstemp(pattern.data());
     file = pattern;

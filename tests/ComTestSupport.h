@@ -55,25 +55,8 @@ private:
 class FakeClassFactory final : public ComObject<IClassFactory> {
 public:
   explicit FakeClassFactory(std::function<IUnknown *()> make) : m_make(std::move(make)) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) override {
-    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-      *object = static_cast<IClassFactory *>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown *outer, REFIID riid, void **object) override {
-    *object = nullptr;
-    if (outer)
-      return CLASS_E_NOAGGREGATION;
-    IUnknown *made = m_make();
-    if (!made)
-      return E_OUTOFMEMORY;
-    HRESULT hr = made->QueryInterface(riid, object);
-    made->Release();
-    return hr;
+    return CreateInstanceWith(m_make, outer, riid, object);
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 
@@ -100,18 +83,7 @@ private:
 };
 
 // A plain object that answers nothing but IUnknown.
-class PlainObject final : public ComObject<IUnknown> {
-public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) override {
-    if (riid == IID_IUnknown) {
-      *object = static_cast<IUnknown *>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-};
+class PlainObject final : public ComObject<IUnknown> {};
 
 // An error object whose GetDescription gives `result` and, when it
 // succeeds, a copy of `description` (null stays null).
@@ -119,15 +91,6 @@ class ScriptedErrorInfo final : public ComObject<IErrorInfo> {
 public:
   ScriptedErrorInfo(HRESULT result, const char16_t *description)
       : m_result(result), m_description(description) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) override {
-    if (riid == IID_IUnknown || riid == IID_IErrorInfo) {
-      *object = static_cast<IErrorInfo *>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
   HRESULT STDMETHODCALLTYPE GetGUID(GUID *guid) override {
     *guid = GUID_NULL;
     return S_OK;

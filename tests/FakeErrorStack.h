@@ -38,15 +38,6 @@ class FakeErrorStack final : public ComObject<IErrorStack> {
 public:
   explicit FakeErrorStack(std::shared_ptr<FakeStackState> state) : m_state(std::move(state)) {}
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) override {
-    if (riid == IID_IUnknown || riid == IID_IErrorStack) {
-      *object = static_cast<IErrorStack *>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
   HRESULT STDMETHODCALLTYPE Clear() override {
     if (m_state->onClear)
       m_state->onClear();

@@ -111,4 +111,26 @@ TEST(ErrorCode, ThreadsNeverOverwriteEachOthersText) {
     EXPECT_EQ(m, 0);
 }
 
+// A worker that looks a text up and hands the pointer on: the text stays
+// readable after the worker has ended, while no later thread makes a lookup
+// of the same kind.
+TEST(ErrorCode, HexTextOutlivesTheThreadThatLookedItUp) {
+  const unsigned short *own = ZEBGetErrorCode(0x1B); // this thread's buffer
+  const unsigned short *handed = nullptr;
+  std::thread([&] { handed = ZEBGetErrorCode(0x80004005); }).join();
+  std::thread([] { EXPECT_EQ(U8(ZEBGetErrorCode(0xC201001B)), "E_FILE_NOT_FOUND"); }).join();
+  EXPECT_EQ(U8(handed), "80004005");
+  EXPECT_EQ(ZEBGetErrorCode(0x2B), own);
+  EXPECT_EQ(U8(handed), "80004005");
+}
+
+// Buffers of ended threads are taken over by later ones, so that memory
+// follows the most threads alive at once, not the number ever started.
+TEST(ErrorCode, LaterThreadsReuseTheBuffersOfEndedOnes) {
+  std::set<const unsigned short *> buffers;
+  for (int i = 0; i < 200; ++i)
+    std::thread([&] { buffers.insert(ZEBGetErrorCode(0x80004005)); }).join();
+  EXPECT_EQ(buffers.size(), 1u);
+}
+
 } // namespace

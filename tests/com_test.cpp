@@ -120,10 +120,7 @@ TEST_F(ComStandIn, ThreadsJoinComOnePerThread) {
   EXPECT_EQ(CoInitializeEx(&reserved, COINIT_MULTITHREADED), E_INVALIDARG);
   std::thread([] {
     // Another thread has its own membership and may pick the other model.
-    ComPtr<IUnknown> p;
-    EXPECT_EQ(CoCreateInstance(GUID_NULL, nullptr, CLSCTX_ALL, IID_IUnknown, p.ReceiveVoid()),
-              CO_E_NOTINITIALIZED);
-    EXPECT_EQ(CoInitialize(nullptr), S_OK);
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
     CoUninitialize();
   }).join();
   CoUninitialize();
@@ -131,6 +128,40 @@ TEST_F(ComStandIn, ThreadsJoinComOnePerThread) {
   CoUninitialize(); // one too many: no effect
   EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
   CoUninitialize();
+}
+
+// What CoCreateInstance gives on a thread that never joined COM: while some
+// thread is in the multithreaded apartment the thread uses it (the class is
+// looked up), otherwise CO_E_NOTINITIALIZED.
+TEST_F(ComStandIn, AThreadOutsideComUsesTheMultithreadedApartmentWhileItExists) {
+  auto outside = [] {
+    HRESULT hr = S_OK;
+    std::thread([&hr] {
+      ComPtr<IUnknown> p;
+      hr = CoCreateInstance(GUID_NULL, nullptr, CLSCTX_ALL, IID_IUnknown, p.ReceiveVoid());
+    }).join();
+    return hr;
+  };
+  EXPECT_EQ(outside(), CO_E_NOTINITIALIZED);
+  {
+    ComThread sta(COINIT_APARTMENTTHREADED);
+    EXPECT_EQ(outside(), CO_E_NOTINITIALIZED) << "a single-threaded apartment is no one else's";
+  }
+  {
+    ComThread mta(COINIT_MULTITHREADED);
+    ComThread again(COINIT_MULTITHREADED);
+    EXPECT_EQ(outside(), REGDB_E_CLASSNOTREG);
+  }
+  EXPECT_EQ(outside(), CO_E_NOTINITIALIZED) << "the apartment ends with its last thread";
+  // A thread that ends inside the apartment leaves it as it ends.
+  std::thread([] { EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK); }).join();
+  EXPECT_EQ(outside(), CO_E_NOTINITIALIZED);
+  // A thread that uses the apartment implicitly may still join either model.
+  ComThread mta(COINIT_MULTITHREADED);
+  std::thread([] {
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+    CoUninitialize();
+  }).join();
 }
 
 constexpr CLSID kFakeClass = {0x12345678, 1, 2, {1, 2, 3, 4, 5, 6, 7, 8}};
@@ -143,7 +174,8 @@ TEST_F(ComStandIn, CreationGoesThroughTheLatestMatchingRegistration) {
             REGDB_E_CLASSNOTREG);
   EXPECT_FALSE(p);
   {
-    ClassRegistration local(kFakeClass, make, CLSCTX_LOCAL_SERVER);
+    constexpr DWORD kLocalServer = 0x4;
+    ClassRegistration local(kFakeClass, make, kLocalServer);
     EXPECT_EQ(
         CoCreateInstance(kFakeClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, p.ReceiveVoid()),
         REGDB_E_CLASSNOTREG)
@@ -257,37 +289,17 @@ TEST_F(ComStandIn, ArraysHoldReferencesAndHonourTheirBounds) {
   IUnknown *outside = nullptr;
   EXPECT_EQ(SafeArrayGetElement(v.parray, &index, &outside), DISP_E_BADINDEX);
 
-  EXPECT_EQ(SafeArrayLock(v.parray), S_OK);
-  EXPECT_EQ(VariantClear(&v), DISP_E_ARRAYISLOCKED);
-  EXPECT_EQ(SafeArrayUnlock(v.parray), S_OK);
   EXPECT_EQ(VariantClear(&v), S_OK);
   EXPECT_EQ(v.vt, VT_EMPTY);
   EXPECT_EQ(ComGetLiveCounts().objects, objects - 2);
 }
 
-TEST_F(ComStandIn, StringArraysCopyInAndOut) {
-  SAFEARRAYBOUND bounds[2] = {{2, 0}, {3, 1}};
-  SAFEARRAY *grid = SafeArrayCreate(VT_BSTR, 2, bounds);
-  ASSERT_NE(grid, nullptr);
-  LONG lower = 0, upper = 0;
-  SafeArrayGetUBound(grid, 1, &upper);
-  SafeArrayGetLBound(grid, 2, &lower);
-  EXPECT_EQ(upper, 1);
-  EXPECT_EQ(lower, 1);
-  CComBSTR text(u"cell");
-  LONG at[2] = {3, 1}; // the last dimension first
-  EXPECT_EQ(SafeArrayPutElement(grid, at, text.m_str), S_OK);
-  BSTR out = nullptr;
-  EXPECT_EQ(SafeArrayGetElement(grid, at, &out), S_OK);
-  ASSERT_NE(out, nullptr);
-  EXPECT_NE(out, text.m_str);
-  EXPECT_EQ(Units(out), u"cell");
-  SysFreeString(out);
-  EXPECT_EQ(SafeArrayDestroy(grid), S_OK);
-
-  EXPECT_EQ(SafeArrayCreateVector(VT_VARIANT, 0, 1), nullptr) << "not an element type it holds";
-  SAFEARRAY *empty = SafeArrayCreateVector(VT_DISPATCH, 0, 0);
+TEST_F(ComStandIn, VectorsOfInterfacesOnlyAndVariantsFreeWhatTheyHold) {
+  for (VARTYPE other : {VT_BSTR, VT_DISPATCH, VT_I4})
+    EXPECT_EQ(SafeArrayCreateVector(other, 0, 1), nullptr) << other;
+  SAFEARRAY *empty = SafeArrayCreateVector(VT_UNKNOWN, 0, 0);
   ASSERT_NE(empty, nullptr);
+  LONG upper = 0;
   SafeArrayGetUBound(empty, 1, &upper);
   EXPECT_EQ(upper, -1);
   EXPECT_EQ(SafeArrayDestroy(empty), S_OK);
@@ -297,8 +309,12 @@ TEST_F(ComStandIn, StringArraysCopyInAndOut) {
   v.vt = VT_BSTR;
   v.bstrVal = SysAllocString(u"owned");
   EXPECT_EQ(VariantClear(&v), S_OK);
+  v.vt = VT_UNKNOWN;
+  v.punkVal = MakeErrorInfo(u"held").Detach();
+  EXPECT_EQ(VariantClear(&v), S_OK);
   v.vt = 0x7F;
   EXPECT_EQ(VariantClear(&v), DISP_E_BADVARTYPE);
+  EXPECT_EQ(v.vt, 0x7F) << "left in place";
 }
 
 } // namespace

@@ -1,47 +1,17 @@
 // The error-stack client against fake servers and against none: what it
 // pushes and in which order, how it reads what a faulty server gives, the
 // pending clear, and that it gives back every string and reference.
+#include "ErrorStackTesting.h"
 #include "FakeErrorStack.h"
-#include "TestPlatform.h"
-
-#include <ZEBError/ZEBError.h>
 
 #include <chrono>
-#include <thread>
 
 namespace {
 
 using namespace comtest;
 using ATL::CAtlException;
-using ATL::CComBSTR;
-#if defined(_WIN32)
-// The debugger output, captured in-process (TestPlatform.h).
-const auto CaptureStderr = test_platform::CaptureDebugger;
-const auto GetCapturedStderr = test_platform::GetCapturedDebugger;
-#else
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
-#endif
 
-std::vector<std::string> Texts(const std::vector<CComBSTR> &entries) {
-  std::vector<std::string> texts;
-  for (const CComBSTR &e : entries)
-    texts.push_back(U8(e.m_str));
-  return texts;
-}
-
-std::string StackString() {
-  CComBSTR text(Ole(u"previous"));
-  ZEBGetErrorStackString(text);
-  EXPECT_NE(text.m_str, nullptr);
-  return U8(text.m_str);
-}
-
-unsigned short *W(const char16_t *text) {
-  return reinterpret_cast<unsigned short *>(const_cast<char16_t *>(text));
-}
-
-class ErrorStackClient : public LeakCheckedTest {
+class ErrorStackClient : public ErrorStackTest {
 protected:
   void SetUp() override {
     // A clear left pending by an earlier test goes to a throwaway server.
@@ -49,38 +19,30 @@ protected:
       FakeServer drain;
       ZEBReportError(W(u""));
     }
-    LeakCheckedTest::SetUp();
+    ErrorStackTest::SetUp();
   }
-
-#if defined(_WIN32)
-  // A single-threaded apartment: with a multithreaded one in the process,
-  // Windows would let threads that never joined COM use it implicitly.
-  ComThread m_com{COINIT_APARTMENTTHREADED};
-#else
-  ComThread m_com;
-#endif
 };
 
 TEST_F(ErrorStackClient, WithoutServerAReadGivesOneFixedEntry) {
   std::vector<CComBSTR> entries;
   entries.emplace_back(Ole(u"earlier"));
-  CaptureStderr();
+  CaptureDebugger();
   ZEBGetErrorStack(entries);
-  EXPECT_EQ(GetCapturedStderr(), ".\\ZEBError(227): Could not create error stack.\n");
+  EXPECT_EQ(GetCapturedDebugger(), ".\\ZEBError(227): Could not create error stack.\n");
   EXPECT_EQ(Texts(entries), (std::vector<std::string>{"earlier", "Could not create error stack."}));
-  CaptureStderr();
+  CaptureDebugger();
   EXPECT_EQ(StackString(), "Could not create error stack.");
-  GetCapturedStderr();
+  GetCapturedDebugger();
 }
 
 TEST_F(ErrorStackClient, AThreadOutsideComReachesNoServer) {
   FakeServer server;
   std::thread([] {
-    CaptureStderr();
+    CaptureDebugger();
     ZEBReportError(W(u"lost"));
     std::vector<CComBSTR> entries;
     ZEBGetErrorStack(entries);
-    EXPECT_EQ(GetCapturedStderr(), "lost.\\ZEBError(227): Could not create error stack.\n");
+    EXPECT_EQ(GetCapturedDebugger(), "lost.\\ZEBError(227): Could not create error stack.\n");
     EXPECT_EQ(Texts(entries), std::vector<std::string>{"Could not create error stack."});
   }).join();
   EXPECT_TRUE(server.state->Calls().empty());
@@ -88,10 +50,10 @@ TEST_F(ErrorStackClient, AThreadOutsideComReachesNoServer) {
 
 TEST_F(ErrorStackClient, AReportWritesTheMessageAsItIsAndPushesIt) {
   FakeServer server;
-  CaptureStderr();
+  CaptureDebugger();
   ZEBReportError(W(u"Datei: <%s> fehlt\n"));
   ZEBReportError(nullptr);
-  EXPECT_EQ(GetCapturedStderr(), "Datei: <%s> fehlt\n");
+  EXPECT_EQ(GetCapturedDebugger(), "Datei: <%s> fehlt\n");
   EXPECT_EQ(server.state->Calls(),
             (std::vector<std::string>{"Push:Datei: <%s> fehlt\n", "Push:<null>"}));
 }
@@ -110,10 +72,10 @@ TEST_F(ErrorStackClient, APendingClearGoesJustBeforeTheNextPush) {
 
 TEST_F(ErrorStackClient, APendingClearOutlivesAReportThatFoundNoServer) {
   ZEBClearErrorStack();
-  CaptureStderr();
+  CaptureDebugger();
   ZEBReportError(W(u"dropped"));
   std::thread([] { ZEBReportError(W(u" also dropped")); }).join();
-  EXPECT_EQ(GetCapturedStderr(), "dropped also dropped");
+  EXPECT_EQ(GetCapturedDebugger(), "dropped also dropped");
   FakeServer server;
   ZEBReportError(W(u"B"));
   EXPECT_EQ(server.state->Calls(), (std::vector<std::string>{"Clear", "Push:B"}));
@@ -177,14 +139,14 @@ TEST_F(ErrorStackClient, EntriesKeepTheArrayOrderAndTheDebuggerGetsDecoratedLine
   ZEBReportError(W(u"B"));
   std::vector<CComBSTR> entries;
   entries.emplace_back(Ole(u"x"));
-  CaptureStderr();
+  CaptureDebugger();
   ZEBGetErrorStack(entries);
-  EXPECT_EQ(GetCapturedStderr(), ".\\ZEBError(214): ***  ERRROR STACK: *** A \n"
-                                 ".\\ZEBError(214): ***  ERRROR STACK: *** B \n");
+  EXPECT_EQ(GetCapturedDebugger(), ".\\ZEBError(214): ***  ERRROR STACK: *** A \n"
+                                   ".\\ZEBError(214): ***  ERRROR STACK: *** B \n");
   EXPECT_EQ(Texts(entries), (std::vector<std::string>{"x", "A", "B"}));
-  CaptureStderr();
+  CaptureDebugger();
   EXPECT_EQ(StackString(), "AB");
-  GetCapturedStderr();
+  GetCapturedDebugger();
 }
 
 TEST_F(ErrorStackClient, ElementsWithoutADescriptionAreSkipped) {
@@ -203,19 +165,19 @@ TEST_F(ErrorStackClient, ElementsWithoutADescriptionAreSkipped) {
     return S_OK;
   };
   std::vector<CComBSTR> entries;
-  CaptureStderr();
+  CaptureDebugger();
   ZEBGetErrorStack(entries);
-  EXPECT_EQ(GetCapturedStderr(), ".\\ZEBError(214): ***  ERRROR STACK: ***  \n"
-                                 ".\\ZEBError(214): ***  ERRROR STACK: *** %s%d%n%% \n"
-                                 ".\\ZEBError(214): ***  ERRROR STACK: *** ok \n");
+  EXPECT_EQ(GetCapturedDebugger(), ".\\ZEBError(214): ***  ERRROR STACK: ***  \n"
+                                   ".\\ZEBError(214): ***  ERRROR STACK: *** %s%d%n%% \n"
+                                   ".\\ZEBError(214): ***  ERRROR STACK: *** ok \n");
   EXPECT_EQ(Texts(entries), (std::vector<std::string>{"", "%s%d%n%%", "ok"}));
   ASSERT_NE(entries[0].m_str, nullptr);
 
   elements = {nullptr, plain.Get()};
-  CaptureStderr();
+  CaptureDebugger();
   CComBSTR text(Ole(u"previous"));
   ZEBGetErrorStackString(text);
-  EXPECT_EQ(GetCapturedStderr(), "");
+  EXPECT_EQ(GetCapturedDebugger(), "");
   ASSERT_NE(text.m_str, nullptr) << "nothing readable is an empty string, not null";
   EXPECT_EQ(text.Length(), 0u);
 }
@@ -225,63 +187,67 @@ TEST_F(ErrorStackClient, AnythingButAnArrayOfInterfacesReadsAsTheEmptyStack) {
   ComPtr<IErrorInfo> a = MakeErrorInfo(u"A");
   using Answer = std::function<HRESULT(VARIANT *)>;
   const std::pair<const char *, Answer> answers[] = {
-      {"failure, nothing filled", [](VARIANT *) { return E_FAIL; }},
-      {"failure with an array",
-       [&a](VARIANT *v) {
-         v->vt = VT_ARRAY | VT_UNKNOWN;
-         v->parray = MakeArray(VT_UNKNOWN, 0, {a.Get()});
-         return E_FAIL;
-       }},
-      {"success, nothing filled", [](VARIANT *) { return S_OK; }},
-      {"a number",
-       [](VARIANT *v) {
-         v->vt = VT_I4;
-         v->lVal = 3;
-         return S_OK;
-       }},
-      {"a null array",
-       [](VARIANT *v) {
-         v->vt = VT_ARRAY | VT_UNKNOWN;
-         v->parray = nullptr;
-         return S_OK;
-       }},
-      {"no elements",
-       [](VARIANT *v) {
-         v->vt = VT_ARRAY | VT_UNKNOWN;
-         v->parray = MakeArray(VT_UNKNOWN, 0, {});
-         return S_OK;
-       }},
-      {"strings",
-       [](VARIANT *v) {
-         v->vt = VT_ARRAY | VT_BSTR;
-         v->parray = SafeArrayCreateVector(VT_BSTR, 0, 1);
-         LONG i = 0;
-         CComBSTR x(Ole(u"x"));
-         SafeArrayPutElement(v->parray, &i, x.m_str);
-         return S_OK;
-       }},
-      {"strings that claim to be interfaces",
-       [](VARIANT *v) {
-         v->vt = VT_ARRAY | VT_UNKNOWN;
-         v->parray = SafeArrayCreateVector(VT_BSTR, 0, 1);
-         return S_OK;
-       }},
-      {"two dimensions",
-       [&a](VARIANT *v) {
-         SAFEARRAYBOUND bounds[2] = {{1, 0}, {1, 0}};
-         v->vt = VT_ARRAY | VT_UNKNOWN;
-         v->parray = SafeArrayCreate(VT_UNKNOWN, 2, bounds);
-         LONG at[2] = {0, 0};
-         SafeArrayPutElement(v->parray, at, a.Get());
-         return S_OK;
-       }},
+    {"failure, nothing filled", [](VARIANT *) { return E_FAIL; }},
+    {"failure with an array",
+     [&a](VARIANT *v) {
+       v->vt = VT_ARRAY | VT_UNKNOWN;
+       v->parray = MakeArray(VT_UNKNOWN, 0, {a.Get()});
+       return E_FAIL;
+     }},
+    {"success, nothing filled", [](VARIANT *) { return S_OK; }},
+    {"a number",
+     [](VARIANT *v) {
+       v->vt = VT_I4;
+       v->lVal = 3;
+       return S_OK;
+     }},
+    {"a null array",
+     [](VARIANT *v) {
+       v->vt = VT_ARRAY | VT_UNKNOWN;
+       v->parray = nullptr;
+       return S_OK;
+     }},
+    {"no elements",
+     [](VARIANT *v) {
+       v->vt = VT_ARRAY | VT_UNKNOWN;
+       v->parray = MakeArray(VT_UNKNOWN, 0, {});
+       return S_OK;
+     }},
+#if defined(_WIN32)
+    // Arrays that a server outside this project might give; the Linux COM
+    // stand-in makes vectors of interface pointers only.
+    {"strings",
+     [](VARIANT *v) {
+       v->vt = VT_ARRAY | VT_BSTR;
+       v->parray = SafeArrayCreateVector(VT_BSTR, 0, 1);
+       LONG i = 0;
+       CComBSTR x(Ole(u"x"));
+       SafeArrayPutElement(v->parray, &i, x.m_str);
+       return S_OK;
+     }},
+    {"strings that claim to be interfaces",
+     [](VARIANT *v) {
+       v->vt = VT_ARRAY | VT_UNKNOWN;
+       v->parray = SafeArrayCreateVector(VT_BSTR, 0, 1);
+       return S_OK;
+     }},
+    {"two dimensions",
+     [&a](VARIANT *v) {
+       SAFEARRAYBOUND bounds[2] = {{1, 0}, {1, 0}};
+       v->vt = VT_ARRAY | VT_UNKNOWN;
+       v->parray = ::SafeArrayCreate(VT_UNKNOWN, 2, bounds);
+       LONG at[2] = {0, 0};
+       SafeArrayPutElement(v->parray, at, a.Get());
+       return S_OK;
+     }},
+#endif
   };
   for (const auto &[name, answer] : answers) {
     server.state->getErrors = answer;
     std::vector<CComBSTR> entries;
-    CaptureStderr();
+    CaptureDebugger();
     ZEBGetErrorStack(entries);
-    EXPECT_EQ(GetCapturedStderr(), ".\\ZEBError(221): Error stack empty.\n") << name;
+    EXPECT_EQ(GetCapturedDebugger(), ".\\ZEBError(221): Error stack empty.\n") << name;
     EXPECT_EQ(Texts(entries), std::vector<std::string>{"Error stack empty."}) << name;
   }
 }
@@ -290,16 +256,21 @@ TEST_F(ErrorStackClient, TheArrayIsReadFromItsOwnLowerBound) {
   FakeServer server;
   ComPtr<IErrorInfo> a = MakeErrorInfo(u"A");
   ComPtr<IErrorInfo> b = MakeErrorInfo(u"B");
-  for (VARTYPE type : {VT_UNKNOWN, VT_DISPATCH}) {
+#if defined(_WIN32)
+  const VARTYPE types[] = {VT_UNKNOWN, VT_DISPATCH};
+#else
+  const VARTYPE types[] = {VT_UNKNOWN}; // the only arrays the Linux stand-in makes
+#endif
+  for (VARTYPE type : types) {
     for (LONG lower : {0, 1, 7, -3}) {
       server.state->getErrors = [&](VARIANT *v) {
         v->vt = VT_ARRAY | type;
         v->parray = MakeArray(type, lower, {a.Get(), b.Get()});
         return S_OK;
       };
-      CaptureStderr();
+      CaptureDebugger();
       EXPECT_EQ(StackString(), "AB") << "lower bound " << lower << ", type " << type;
-      GetCapturedStderr();
+      GetCapturedDebugger();
     }
   }
 }
@@ -317,7 +288,7 @@ TEST_F(ErrorStackClient, StringsThatCannotBeAllocatedThrowAndLeakNothing) {
     ComFailStringAllocationsAfter(-1);
     CComBSTR text(Ole(u"kept"));
     ComFailStringAllocationsAfter(successes);
-    CaptureStderr();
+    CaptureDebugger();
     try {
       ZEBGetErrorStackString(text);
       ComFailStringAllocationsAfter(-1);
@@ -329,7 +300,7 @@ TEST_F(ErrorStackClient, StringsThatCannotBeAllocatedThrowAndLeakNothing) {
       EXPECT_EQ(U8(text.m_str), "kept") << "the caller's text stays until the new one exists";
       ++thrown;
     }
-    GetCapturedStderr();
+    GetCapturedDebugger();
   }
   EXPECT_TRUE(completed);
   EXPECT_GT(thrown, 0);

@@ -1,32 +1,14 @@
 // The error-stack server, and the client and the sample error path with it.
-#include "ComTestSupport.h"
-#include "TestPlatform.h"
+#include "ErrorStackTesting.h"
 
 #include "ErrorStack.h"
-
-#include <ZEBError/ZEBError.h>
-
-#include <thread>
 
 namespace {
 
 using namespace comtest;
-using ATL::CComBSTR;
-#if defined(_WIN32)
-// The debugger output, captured in-process (TestPlatform.h).
-const auto CaptureStderr = test_platform::CaptureDebugger;
-const auto GetCapturedStderr = test_platform::GetCapturedDebugger;
-#else
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
-#endif
 using zeb::CLSID_ErrorStack;
 using zeb::IErrorStack;
 using zeb::IID_IErrorStack;
-
-unsigned short *W(const char16_t *text) {
-  return reinterpret_cast<unsigned short *>(const_cast<char16_t *>(text));
-}
 
 ComPtr<IErrorStack> NewInstance() {
   ComPtr<IErrorStack> stack;
@@ -60,38 +42,19 @@ std::vector<std::string> ServerEntries(IErrorStack *stack) {
   return texts;
 }
 
-std::vector<std::string> ClientEntries() {
-  std::vector<CComBSTR> entries;
-  CaptureStderr();
-  ZEBGetErrorStack(entries);
-  GetCapturedStderr();
-  std::vector<std::string> texts;
-  for (const CComBSTR &e : entries)
-    texts.push_back(U8(e.m_str));
-  return texts;
-}
-
-class ErrorStackServer : public LeakCheckedTest {
+class ErrorStackServer : public ErrorStackTest {
 protected:
   void SetUp() override {
     // Each test starts with an empty stack and no pending clear.
     ZEBClearErrorStack();
     ZEBReportError(W(u""));
     NewInstance()->Clear();
-    LeakCheckedTest::SetUp();
+    ErrorStackTest::SetUp();
   }
   void TearDown() override {
     NewInstance()->Clear();
-    LeakCheckedTest::TearDown();
+    ErrorStackTest::TearDown();
   }
-
-#if defined(_WIN32)
-  // A single-threaded apartment: with a multithreaded one in the process,
-  // Windows would let threads that never joined COM use it implicitly.
-  ComThread m_com{COINIT_APARTMENTTHREADED};
-#else
-  ComThread m_com;
-#endif
 };
 
 TEST_F(ErrorStackServer, InstancesShareOneStackAndHoldTheirOwnReferences) {
@@ -149,9 +112,9 @@ TEST_F(ErrorStackServer, ReportsReadBackInOrder) {
   ZEBReportError(W(u"B"));
   EXPECT_EQ(ClientEntries(), (std::vector<std::string>{"A", "B"}));
   CComBSTR text;
-  CaptureStderr();
+  CaptureDebugger();
   ZEBGetErrorStackString(text);
-  GetCapturedStderr();
+  GetCapturedDebugger();
   EXPECT_EQ(U8(text.m_str), "AB");
 }
 
@@ -165,9 +128,9 @@ TEST_F(ErrorStackServer, AClearRequestTakesEffectWithTheNextReport) {
 
 TEST_F(ErrorStackServer, AnEmptyStackReadsAsOneFixedEntry) {
   std::vector<CComBSTR> entries;
-  CaptureStderr();
+  CaptureDebugger();
   ZEBGetErrorStack(entries);
-  EXPECT_EQ(GetCapturedStderr(), ".\\ZEBError(221): Error stack empty.\n");
+  EXPECT_EQ(GetCapturedDebugger(), ".\\ZEBError(221): Error stack empty.\n");
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(U8(entries[0].m_str), "Error stack empty.");
 }
@@ -175,9 +138,9 @@ TEST_F(ErrorStackServer, AnEmptyStackReadsAsOneFixedEntry) {
 TEST_F(ErrorStackServer, FooLeavesExactlyItsReportLine) {
   const std::string line = ".\\ZEBError(176): *** Error 80004005\n";
   ZEBReportError(W(u"old"));
-  CaptureStderr();
+  CaptureDebugger();
   EXPECT_EQ(static_cast<std::uint32_t>(foo()), 0x80004005u);
-  std::string debugger = GetCapturedStderr();
+  std::string debugger = GetCapturedDebugger();
   EXPECT_EQ(ClientEntries(), std::vector<std::string>{line});
   std::size_t first = debugger.find(line);
   ASSERT_NE(first, std::string::npos) << debugger;
@@ -189,9 +152,9 @@ TEST_F(ErrorStackServer, FooLeavesExactlyItsReportLine) {
 TEST_F(ErrorStackServer, FooWithoutServerStillReportsAndLeavesTheClearPending) {
   ZEBReportError(W(u"old"));
   std::thread([] {
-    CaptureStderr();
+    CaptureDebugger();
     EXPECT_EQ(static_cast<std::uint32_t>(foo()), 0x80004005u);
-    EXPECT_NE(GetCapturedStderr().find(".\\ZEBError(176): *** Error 80004005\n"),
+    EXPECT_NE(GetCapturedDebugger().find(".\\ZEBError(176): *** Error 80004005\n"),
               std::string::npos);
     EXPECT_EQ(ClientEntries(), std::vector<std::string>{"Could not create error stack."});
   }).join();
@@ -200,10 +163,33 @@ TEST_F(ErrorStackServer, FooWithoutServerStillReportsAndLeavesTheClearPending) {
   EXPECT_EQ(ClientEntries(), std::vector<std::string>{"new"});
 }
 
+// A thread that never joined COM uses the multithreaded apartment while some
+// thread of the process is in it, and reaches no server once none is.
+TEST_F(ErrorStackServer, AThreadOutsideComUsesTheMultithreadedApartmentWhileOneIsOpen) {
+  const std::vector<std::string> none{"Could not create error stack."};
+  ZEBReportError(W(u"A"));
+  std::thread([&none] { EXPECT_EQ(ClientEntries(), none); }).join();
+  {
+    MultithreadedApartment open;
+    std::thread([] {
+      ZEBReportError(W(u"B"));
+      EXPECT_EQ(ClientEntries(), (std::vector<std::string>{"A", "B"}));
+      ZEBClearErrorStack();
+      ZEBReportError(W(u"C"));
+      EXPECT_EQ(StackString(), "C");
+    }).join();
+  }
+  std::thread([&none] {
+    ZEBReportError(W(u"lost"));
+    EXPECT_EQ(ClientEntries(), none);
+  }).join();
+  EXPECT_EQ(ClientEntries(), std::vector<std::string>{"C"});
+}
+
 TEST_F(ErrorStackServer, ThreadsReportAndReadAtOnceWithoutLosingAReport) {
   constexpr int kThreads = 4;
   constexpr int kReports = 100;
-  CaptureStderr();
+  CaptureDebugger();
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([] {
@@ -219,7 +205,7 @@ TEST_F(ErrorStackServer, ThreadsReportAndReadAtOnceWithoutLosingAReport) {
   }
   for (std::thread &t : threads)
     t.join();
-  GetCapturedStderr();
+  GetCapturedDebugger();
   EXPECT_EQ(ServerEntries(NewInstance().Get()).size(), std::size_t{kThreads * kReports});
 }
 

@@ -183,15 +183,13 @@ TEST(Locale, ThreadLocaleIsPerThreadAndDrivesThreadAnsiCodePage) {
   EXPECT_EQ(GetThreadLocale(), start);
 }
 
-TEST(Version, ReportsNtSixTwoForBothStructureSizes) {
-  OSVERSIONINFOEXW info{};
-  for (DWORD size : {276u, 284u}) {
-    info.dwOSVersionInfoSize = size;
-    ASSERT_TRUE(GetVersionExW(&info)) << size;
-    EXPECT_EQ(info.dwPlatformId, VER_PLATFORM_WIN32_NT);
-    EXPECT_EQ(info.dwMajorVersion, 6u);
-    EXPECT_EQ(info.dwMinorVersion, 2u);
-  }
+TEST(Version, ReportsNtSixTwo) {
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  ASSERT_TRUE(GetVersionExW(&info));
+  EXPECT_EQ(info.dwPlatformId, VER_PLATFORM_WIN32_NT);
+  EXPECT_EQ(info.dwMajorVersion, 6u);
+  EXPECT_EQ(info.dwMinorVersion, 2u);
   info.dwOSVersionInfoSize = 275;
   SetLastError(0);
   EXPECT_FALSE(GetVersionExW(&info));

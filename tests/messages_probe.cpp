@@ -9,6 +9,9 @@
 //   messages_probe --threads A B  two threads look up A and B at the same time,
 //                                 many times; prints "ok" when each thread always
 //                                 read its own complete text
+//   messages_probe --handed-on A  a thread looks up A and hands the text on; read
+//                                 after that thread (and a later one) ended, it
+//                                 must still be A's text: prints "ok"
 #include <ZEBError/ZEBError.h>
 
 #include <atomic>
@@ -58,6 +61,17 @@ int Threads(ZEB_ULONG a, ZEB_ULONG b) {
   return failures ? 1 : 0;
 }
 
+int HandedOn(ZEB_ULONG code) {
+  const std::u16string expected = Text(ZEBGetErrorString(code));
+  const unsigned short *handed = nullptr;
+  std::thread([&] { handed = ZEBGetErrorString(code); }).join();
+  // A thread started later that looks up only a name leaves the text alone.
+  std::thread([] { ZEBGetErrorCode(0xC201001B); }).join();
+  const std::u16string got = Text(handed);
+  std::printf(got == expected && handed != ZEBGetErrorString(code) ? "ok\n" : "lost\n");
+  return got == expected ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -65,6 +79,8 @@ int main(int argc, char **argv) {
   if (args.size() == 3 && args[0] == "--threads")
     return Threads(std::strtoul(args[1].c_str(), nullptr, 16),
                    std::strtoul(args[2].c_str(), nullptr, 16));
+  if (args.size() == 2 && args[0] == "--handed-on")
+    return HandedOn(std::strtoul(args[1].c_str(), nullptr, 16));
   if (args.size() == 1 && args[0] == "--all") {
     args.clear();
     for (ZEB_ULONG code : {

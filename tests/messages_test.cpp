@@ -194,4 +194,11 @@ TEST(MessageLookup, TwoThreadsEachGetTheirOwnText) {
   }
 }
 
+TEST(MessageLookup, AMessageOutlivesTheThreadThatLookedItUp) {
+  zeb::platform::LocaleProcessResult run = zeb::platform::RunWithLocale(
+      MESSAGES_PROBE, {"--handed-on", "C201001B"}, {"LC_ALL=de_DE.UTF-8"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "ok\n");
+}
+
 } // namespace

@@ -280,4 +280,60 @@ TEST_F(SystemDBus, ConcurrentPairsLeaveNothingHeld) {
   EXPECT_TRUE(box->ScreenSaverHeld().empty());
 }
 
+// A bus daemon that accepts connections and never answers (stopped with
+// SIGSTOP) costs each call at most the 5 s bound, the connection's
+// authentication and Hello included, and leaves nothing behind.
+TEST_F(SystemDBus, AHungBusCostsEachCallAtMostTheBound) {
+  ASSERT_TRUE(box->StartScreenSaver()) << box->Error();
+  ASSERT_TRUE(box->StartLogind("/org/freedesktop/login1/session/c7")) << box->Error();
+  const std::size_t fds = sandbox::OpenDescriptors();
+  const std::size_t sessionClients = box->SessionBusClients();
+  const std::size_t systemClients = box->SystemBusClients();
+  box->Freeze();
+
+  struct Call {
+    const char *name;
+    std::function<void()> run;
+    std::chrono::steady_clock::duration took{};
+  };
+  Call calls[] = {
+      {"Disable(STATE_SCREENSAVER)", [] { S::Disable(S::STATE_SCREENSAVER); }},
+      {"Disable(STATE_SLEEP)",
+       [] {
+         S::Disable(S::STATE_SLEEP);
+         S::Enable(S::STATE_SLEEP); // on the same thread: its hold goes too
+       }},
+      {"ZEBIsRemoteSession", [] { EXPECT_EQ(ZEBIsRemoteSession(), 0); }},
+  };
+  {
+    // All at once: the bound holds for each, and the test waits it once.
+    std::vector<std::jthread> threads;
+    for (Call &call : calls)
+      threads.emplace_back([&call] {
+        const auto start = std::chrono::steady_clock::now();
+        call.run();
+        call.took = std::chrono::steady_clock::now() - start;
+      });
+  }
+  for (const Call &call : calls)
+    EXPECT_LT(call.took, 6500ms) << call.name;
+  // Nothing was held: the last Enable makes no call and restores nothing.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(S::Enable(S::STATE_SCREENSAVER));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  EXPECT_EQ(sandbox::OpenDescriptors(), fds);
+
+  // Awake again, the daemons find every connection of ours gone and nothing
+  // inhibited.
+  box->Continue();
+  EXPECT_TRUE(Settles([&] { return box->SessionBusClients(); }, sessionClients));
+  EXPECT_TRUE(Settles([&] { return box->SystemBusClients(); }, systemClients));
+  EXPECT_TRUE(box->ScreenSaverHeld().empty());
+  EXPECT_TRUE(box->WaitForInhibitors(0, 5s));
+  // And the next pair works as ever.
+  S::Disable(S::STATE_SCREENSAVER);
+  EXPECT_EQ(box->ScreenSaverHeld().size(), 1u);
+  EXPECT_TRUE(S::Enable(S::STATE_SCREENSAVER));
+}
+
 } // namespace

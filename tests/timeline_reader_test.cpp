@@ -346,8 +346,10 @@ TEST(TimelineOutputs, SummaryAcrossReports) {
     std::snprintf(total, sizeof total, "#ZEBTIMER %10.3f secs\n", ms * 0.001);
     log += kHeading + "ZEBTIMER                  T - Start\n" + end + total;
   }
+  // A burn cut short: its timer ran for an unknown time and does not count.
+  log += kHeading + "ZEBTIMER                  T - Start\n";
   const Timeline model = Read(log);
-  EXPECT_EQ(Warnings(model), std::vector<std::string>{});
+  EXPECT_EQ(Warnings(model).size(), 2u);
   const std::vector<SummaryRow> rows = Summarize(model);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].count, 5u);

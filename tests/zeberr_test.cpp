@@ -4,11 +4,15 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 #if defined(_WIN32)
 #define popen _popen
 #define pclose _pclose
 #else
+#include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -127,5 +131,95 @@ TEST(ZeberrTool, ListAndJsonCoverTheCatalogue) {
   EXPECT_NE(json.out.find("\"found\": false, \"name\": \"ffffffff\""), std::string::npos)
       << json.out;
 }
+
+#if !defined(_WIN32)
+// Where a run's standard output goes when it cannot be written.
+enum class Sink { Closed, DiskFull, ReaderGone };
+
+struct SinkRun {
+  int status;
+  std::string err;
+};
+
+// Runs zeberr with its standard output in the given state and SIGPIPE
+// ignored, so that a write to a pipe without a reader fails with EPIPE
+// instead of killing the process. Standard error is collected.
+SinkRun RunIntoSink(Sink sink, const std::vector<std::string> &args) {
+  SinkRun run{-1, {}};
+  int err[2], out[2] = {-1, -1};
+  if (pipe2(err, O_CLOEXEC) != 0)
+    return run;
+  if (sink == Sink::ReaderGone) {
+    if (pipe2(out, O_CLOEXEC) != 0)
+      return run;
+    close(out[0]);
+  }
+  std::vector<char *> argv{const_cast<char *>(ZEBERR_EXE)};
+  for (const std::string &arg : args)
+    argv.push_back(const_cast<char *>(arg.c_str()));
+  argv.push_back(nullptr);
+  // Messages of the C locale (the first of two settings of a name wins).
+  std::vector<char *> envp{const_cast<char *>("LC_ALL=C")};
+  for (char **e = environ; *e; ++e)
+    envp.push_back(*e);
+  envp.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGPIPE, SIG_IGN); // stays ignored across exec
+    dup2(err[1], 2);
+    if (sink == Sink::Closed) {
+      close(1);
+    } else if (sink == Sink::DiskFull) {
+      const int full = open("/dev/full", O_WRONLY);
+      dup2(full, 1);
+    } else {
+      dup2(out[1], 1);
+    }
+    execve(argv[0], argv.data(), envp.data());
+    _exit(126);
+  }
+  close(err[1]);
+  if (out[1] >= 0)
+    close(out[1]);
+  char buf[512];
+  ssize_t n;
+  while ((n = read(err[0], buf, sizeof buf)) > 0)
+    run.err.append(buf, static_cast<size_t>(n));
+  close(err[0]);
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    run.status = WEXITSTATUS(status);
+  return run;
+}
+
+TEST(ZeberrTool, LostOutputIsAWriteErrorNotSuccess) {
+  struct Case {
+    Sink sink;
+    const char *name, *reason;
+  };
+  const Case sinks[] = {{Sink::Closed, "closed", "Bad file descriptor"},
+                        {Sink::DiskFull, "/dev/full", "No space left on device"},
+                        {Sink::ReaderGone, "pipe without reader", "Broken pipe"}};
+  // A short answer that sits in the buffer until exit, one that overflows it
+  // while printing, and the help.
+  const std::vector<std::vector<std::string>> runs = {
+      {"0xC201001B"}, {"--list"}, {"--json", "--list"}, {"--help"}, {"0xC2010025"}};
+  for (const Case &c : sinks) {
+    for (const std::vector<std::string> &args : runs) {
+      SCOPED_TRACE(std::string(c.name) + " " + args[0]);
+      SinkRun run = RunIntoSink(c.sink, args);
+      EXPECT_EQ(run.status, 3);
+      EXPECT_EQ(run.err, std::string("zeberr: write error: ") + c.reason + "\n");
+    }
+  }
+}
+
+TEST(ZeberrTool, ClosedOutputIsNoErrorWhenNothingIsPrintedThere) {
+  SinkRun run = RunIntoSink(Sink::Closed, {"--bogus"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.rfind("zeberr: unknown option", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.find("write error"), std::string::npos) << run.err;
+}
+#endif
 
 } // namespace

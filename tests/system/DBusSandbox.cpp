@@ -111,10 +111,16 @@ bool Child::Running() {
   return false;
 }
 
+void Child::Signal(int signal) {
+  if (m_Pid > 0)
+    kill(m_Pid, signal);
+}
+
 void Child::Stop() {
   if (m_Pid <= 0)
     return;
   kill(m_Pid, SIGTERM);
+  kill(m_Pid, SIGCONT); // a stopped child too
   const auto deadline = Clock::now() + kStopWait;
   int status = 0;
   while (waitpid(m_Pid, &status, WNOHANG) == 0) {
@@ -365,6 +371,16 @@ std::vector<std::uint32_t> DBusSandbox::SessionByPidCalls() {
     sd_bus_message_exit_container(m);
   }
   return pids;
+}
+
+void DBusSandbox::Freeze() {
+  m_SessionDaemon.Signal(SIGSTOP);
+  m_SystemDaemon.Signal(SIGSTOP);
+}
+
+void DBusSandbox::Continue() {
+  m_SessionDaemon.Signal(SIGCONT);
+  m_SystemDaemon.Signal(SIGCONT);
 }
 
 std::size_t DBusSandbox::Clients(sd_bus *bus) {

@@ -27,6 +27,7 @@ public:
   Child &operator=(Child &&other) noexcept;
   ~Child() { Stop(); }
   bool Running();
+  void Signal(int signal);
   // SIGTERM, then SIGKILL if it is still there after a while.
   void Stop();
 
@@ -73,6 +74,11 @@ public:
   bool WaitForInhibitors(std::size_t count, std::chrono::milliseconds wait);
   // Arguments of the GetSessionByPID calls the logind mock received.
   std::vector<std::uint32_t> SessionByPidCalls();
+
+  // Both bus daemons stopped with SIGSTOP: they still accept connections
+  // (the kernel queues them) but never answer. Continue() wakes them again.
+  void Freeze();
+  void Continue();
 
   // Unique names connected to each bus, the bus daemon's own included.
   std::size_t SessionBusClients();

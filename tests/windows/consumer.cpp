@@ -1,13 +1,17 @@
 // A client of ZEBError.dll as a module of the product builds it: C++11, the
 // public header, the import library. Run with a German system language and
 // ErrorStack.dll registered, it reads the documented German texts and the
-// error stack through real COM. Exit status: the number of failed checks.
+// error stack through real COM, joined with <ZEBError/ZEBCom.h> as on Linux;
+// a thread that never joined COM reads it too while the main thread is in the
+// multithreaded apartment. Exit status: the number of failed checks.
+#include <ZEBError/ZEBCom.h>
 #include <ZEBError/ZEBError.h>
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,13 +46,19 @@ int main() {
   Check(Same(missing, L"Datei: <C:\\Projekt\\Men\u00fc.xml> ist nicht vorhanden"),
         "ZEBErrStr fills the German message");
 
-  Check(SUCCEEDED(CoInitializeEx(NULL, COINIT_APARTMENTTHREADED)), "COM joined");
+  Check(SUCCEEDED(CoInitializeEx(NULL, COINIT_MULTITHREADED)), "COM joined");
   ZEBClearErrorStack();
   ZEBReportError(W(L"A"));
   ZEBReportError(W(L"B"));
   ATL::CComBSTR text;
   ZEBGetErrorStackString(text);
   Check(text.m_str && std::wcscmp(text.m_str, L"AB") == 0, "the error stack reads back \"AB\"");
+  std::thread([] {
+    ATL::CComBSTR implicit;
+    ZEBGetErrorStackString(implicit);
+    Check(implicit.m_str && std::wcscmp(implicit.m_str, L"AB") == 0,
+          "a thread outside COM reads the stack through the multithreaded apartment");
+  }).join();
   Check(foo() == static_cast<long>(0x80004005ul), "foo returns E_FAIL");
   std::vector<ATL::CComBSTR> entries;
   ZEBGetErrorStack(entries);

@@ -15,18 +15,6 @@ namespace {
 
 class ErrorStackObject final : public ComObject<IErrorStack> {
 public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) override {
-    if (!object)
-      return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IErrorStack) {
-      *object = static_cast<IErrorStack *>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-
   HRESULT STDMETHODCALLTYPE Clear() override {
     ErrorStackStore::Process().Clear();
     return S_OK;
@@ -43,30 +31,14 @@ public:
 class ErrorStackFactory final : public IClassFactory {
 public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) override {
-    if (!object)
-      return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-      *object = static_cast<IClassFactory *>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return QueryInterfaceOf<IClassFactory>(this, riid, object);
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
   ULONG STDMETHODCALLTYPE Release() override { return 1; }
 
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown *outer, REFIID riid, void **object) override {
-    if (!object)
-      return E_POINTER;
-    *object = nullptr;
-    if (outer)
-      return CLASS_E_NOAGGREGATION;
-    auto *instance = new (std::nothrow) ErrorStackObject;
-    if (!instance)
-      return E_OUTOFMEMORY;
-    HRESULT hr = instance->QueryInterface(riid, object);
-    instance->Release();
-    return hr;
+    return CreateInstanceWith([]() -> IUnknown * { return new (std::nothrow) ErrorStackObject; },
+                              outer, riid, object);
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 };

@@ -3,7 +3,7 @@
 // IUnknown methods, then Clear, Push and GetErrors in this order.
 #pragma once
 
-#include "platform/Platform.h"
+#include "platform/ComObject.h"
 
 namespace zeb {
 
@@ -28,3 +28,7 @@ struct IErrorStack : platform::IUnknown {
 };
 
 } // namespace zeb
+
+template <> inline const zeb::platform::IID &zeb::platform::IidOf<zeb::IErrorStack>() {
+  return zeb::IID_IErrorStack;
+}

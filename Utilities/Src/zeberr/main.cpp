@@ -7,7 +7,9 @@
 
 #include "platform/Utf8.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,7 +43,8 @@ constexpr const char *kUsage =
     "  --json       print machine-readable JSON\n"
     "  --help       print this help\n"
     "\n"
-    "Exit status: 0 when every code was found, 1 when any was not, 2 on a usage error.\n";
+    "Exit status: 0 when every code was found, 1 when any was not, 2 on a usage error,\n"
+    "3 when the output could not be written.\n";
 
 struct Result {
   std::uint32_t code;
@@ -117,14 +120,42 @@ void PrintJson(const std::vector<Result> &results,
   std::printf("\n]\n");
 }
 
+constexpr int kWriteError = 3;
+
+// Standard output is buffered, so a failed write (a closed descriptor, a full
+// disk, a reader that has gone while SIGPIPE is ignored) may only show when
+// the stream is flushed at exit. Flush and close it here and say so, rather
+// than exit with a status that claims the lookup was printed. A close that
+// fails only because there was no descriptor, with nothing left to write, lost
+// nothing: the run printed nothing to standard output.
+int CloseStdout(int status) {
+  int error = 0; // unknown when only the stream's error flag tells
+  bool lost = false;
+  if (std::fflush(stdout) != 0) {
+    lost = true;
+    error = errno;
+  } else if (std::ferror(stdout)) {
+    lost = true;
+  }
+  if (std::fclose(stdout) != 0 && !lost && errno != EBADF) {
+    lost = true;
+    error = errno;
+  }
+  if (!lost)
+    return status;
+  if (error)
+    std::fprintf(stderr, "zeberr: write error: %s\n", std::strerror(error));
+  else
+    std::fprintf(stderr, "zeberr: write error\n");
+  return kWriteError;
+}
+
 int UsageError(const std::string &message) {
   std::fprintf(stderr, "zeberr: %s (try 'zeberr --help')\n", message.c_str());
   return 2;
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
+int Run(int argc, char **argv) {
   bool json = false;
   bool list = false;
   bool machineMessages = false;
@@ -203,3 +234,7 @@ int main(int argc, char **argv) {
       return 1;
   return 0;
 }
+
+} // namespace
+
+int main(int argc, char **argv) { return CloseStdout(Run(argc, argv)); }

@@ -266,10 +266,12 @@ void WriteTraceJson(const Timeline &model, Output &out) {
 std::vector<SummaryRow> Summarize(const Timeline &model) {
   // (kind, name, step) -> durations; kind 0 timer, 1 step, 2 id timer.
   std::map<std::tuple<int, std::uint32_t, std::uint32_t>, std::vector<std::int64_t>> groups;
+  // A timer without its End row ran for an unknown time: it is left out.
   for (const Report &report : model.reports)
     for (const Span &span : report.spans)
-      groups[{span.IsTimer() ? 0 : 1, span.name, span.IsTimer() ? 0 : span.step}].push_back(
-          span.duration);
+      if (!(span.flags & kUnclosed))
+        groups[{span.IsTimer() ? 0 : 1, span.name, span.IsTimer() ? 0 : span.step}].push_back(
+            span.duration);
   std::map<std::pair<std::int32_t, std::uint32_t>, std::vector<std::int64_t>> ids;
   for (const IdTimer &timer : model.idTimers)
     if (timer.found)

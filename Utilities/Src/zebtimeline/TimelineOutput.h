@@ -70,7 +70,8 @@ struct SummaryRow {
   std::uint64_t count = 0;
   std::int64_t total = 0, min = 0, median = 0, p95 = 0, max = 0; // milliseconds
 };
-// Sorted by total time, the largest first. Median and 95th percentile are
+// Timers closed without an End row are left out. Sorted by total time, the
+// largest first. Median and 95th percentile are
 // nearest-rank values: each is one of the measured durations.
 std::vector<SummaryRow> Summarize(const Timeline &model);
 void WriteSummaryText(const std::vector<SummaryRow> &rows, Output &out);

@@ -1,5 +1,6 @@
 // Error codes to symbolic names, with the hexadecimal text as the fallback.
 #include "catalogue/ZEBErrorNames.h"
+#include "messages/LookupBuffers.h"
 
 #include <ZEBError/ZEBErrorCatalogue.h>
 
@@ -57,11 +58,6 @@ const WCHAR *FindErrorName(ULONG code) {
 
 namespace {
 
-// The hexadecimal text lives in a buffer per thread, so that threads never
-// write over each other's text; one thread sees one buffer, reused by its
-// next uncatalogued lookup.
-thread_local WCHAR t_hexText[64];
-
 // Kept out of line so that the catalogued path stays a few instructions.
 [[gnu::noinline]] WCHAR *FormatHex(ULONG value) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -71,11 +67,14 @@ thread_local WCHAR t_hexText[64];
     digits[n++] = static_cast<WCHAR>(kDigits[value & 0xF]);
     value >>= 4;
   } while (value != 0);
-  WCHAR *out = t_hexText;
+  // The calling thread's buffer (messages/LookupBuffers.h): the text stays
+  // readable after the thread ends, until the buffer's next user overwrites it.
+  WCHAR *const text = messages::ThreadLookupBuffers().hexText;
+  WCHAR *out = text;
   while (n > 0)
     *out++ = digits[--n];
   *out = 0;
-  return t_hexText;
+  return text;
 }
 
 } // namespace

@@ -1,18 +1,11 @@
 #include "messages/MessageLookup.h"
 #include "messages/ConversionCodePage.h"
+#include "messages/LookupBuffers.h"
 #include "messages/MessageTables.h"
 
 namespace zeb::messages {
 
 using namespace platform;
-
-namespace {
-
-// A returned message lives in a buffer of the calling thread, so that a text
-// stays valid until that thread's next lookup whatever other threads do.
-thread_local WCHAR t_message[kMaxMessageBytes + 1];
-
-} // namespace
 
 WCHAR *LookUpMessage(ULONG code) {
   const MessageLanguage *language = FindMessageLanguage(GetSystemDefaultLangID());
@@ -24,9 +17,10 @@ WCHAR *LookUpMessage(ULONG code) {
   UINT codePage = ConversionCodePage();
   // No character of the stored code pages takes more UTF-16 units than bytes.
   int capacity = lstrlenA(text) + 1;
-  if (MultiByteToWideChar(codePage, 0, text, -1, t_message, capacity) == 0)
+  WCHAR *const message = ThreadLookupBuffers().message;
+  if (MultiByteToWideChar(codePage, 0, text, -1, message, capacity) == 0)
     return nullptr;
-  return t_message;
+  return message;
 }
 
 } // namespace zeb::messages

@@ -7,8 +7,9 @@
 namespace zeb::messages {
 
 // The message of `code`, or null when the system default language has none or
-// its conversion fails. The text lives in a buffer of the calling thread,
-// valid until that thread's next lookup.
+// its conversion fails. The text lives in the calling thread's lookup buffers
+// (messages/LookupBuffers.h): valid until that thread's next message lookup,
+// and after the thread has ended until a later thread reuses the buffers.
 platform::WCHAR *LookUpMessage(platform::ULONG code);
 
 } // namespace zeb::messages

@@ -72,6 +72,7 @@ if(NOT WIN32)
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/posix/Locale.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/posix/LocaleNames.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/messages/ConversionCodePage.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/messages/LookupBuffers.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/messages/MessageLookup.cpp)
   target_include_directories(ZEBErrorLocaleStandIns PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(ZEBErrorLocaleStandIns PUBLIC ZEBMessageLanguages)

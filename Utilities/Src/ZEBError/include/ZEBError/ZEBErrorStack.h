@@ -1,7 +1,10 @@
 // Error reporting: the client of the process error stack, held by the
 // error-stack server (CLSID_ErrorStack), and the sample error path. The
-// calling thread must have joined COM (CoInitializeEx, any model), or no
-// server is reached. Debugger lines have the form "<file>(<line>): <text>\n".
+// calling thread must have joined COM (CoInitializeEx, any model; see
+// <ZEBError/ZEBCom.h>), or use the multithreaded apartment that another thread
+// of the process is in, or no server is reached. The stack keeps the newest
+// 1,000 entries: a report onto a full stack drops the oldest one. Debugger
+// lines have the form "<file>(<line>): <text>\n".
 #ifndef ZEBERROR_ZEBERRORSTACK_H
 #define ZEBERROR_ZEBERRORSTACK_H
 

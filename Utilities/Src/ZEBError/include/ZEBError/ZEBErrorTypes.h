@@ -21,7 +21,4 @@ typedef uint32_t ZEB_ULONG;
 typedef int32_t ZEB_LONG;
 #endif
 
-// Wide text at the export boundary: zero-terminated UTF-16 units.
-typedef unsigned short ZEB_WCHAR;
-
 #endif

@@ -28,16 +28,16 @@ const char *InhibitorFor(EXECUTION_STATE requirements) {
 // that started programs do not keep it), or -1.
 int TakeInhibitor(const char *what) {
 #if ZEB_HAVE_SDBUS
-  sdbus::Bus bus = sdbus::OpenSystemBus("zeberror-sleep");
+  const sdbus::Deadline deadline = sdbus::Deadline::ForCall();
+  sdbus::Bus bus = sdbus::OpenSystemBus("zeberror-sleep", deadline);
   if (!bus)
     return -1;
   sdbus::Error error;
-  sd_bus_message *raw = nullptr;
-  if (sd_bus_call_method(bus.get(), "org.freedesktop.login1", "/org/freedesktop/login1",
-                         "org.freedesktop.login1.Manager", "Inhibit", error.get(), &raw, "ssss",
-                         what, sdbus::ProgramName(), "Work in progress", "block") < 0)
+  sdbus::Message reply;
+  if (sdbus::CallMethod(bus.get(), deadline, "org.freedesktop.login1", "/org/freedesktop/login1",
+                        "org.freedesktop.login1.Manager", "Inhibit", error.get(), &reply, "ssss",
+                        what, sdbus::ProgramName(), "Work in progress", "block") < 0)
     return -1;
-  sdbus::Message reply(raw);
   int fd = -1;
   if (sd_bus_message_read(reply.get(), "h", &fd) < 0 || fd < 0)
     return -1;

@@ -120,7 +120,7 @@ BOOL GetVersionExW(OSVERSIONINFOW *info) {
     return 0;
   }
   DWORD size = info->dwOSVersionInfoSize;
-  if (size != sizeof(OSVERSIONINFOW) && size != sizeof(OSVERSIONINFOEXW)) {
+  if (size != sizeof(OSVERSIONINFOW)) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
@@ -129,14 +129,6 @@ BOOL GetVersionExW(OSVERSIONINFOW *info) {
   info->dwBuildNumber = 9200;
   info->dwPlatformId = VER_PLATFORM_WIN32_NT;
   std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
-  if (size == sizeof(OSVERSIONINFOEXW)) {
-    auto *ex = static_cast<OSVERSIONINFOEXW *>(info);
-    ex->wServicePackMajor = 0;
-    ex->wServicePackMinor = 0;
-    ex->wSuiteMask = 0x0100; // VER_SUITE_SINGLEUSERTS
-    ex->wProductType = 1;    // VER_NT_WORKSTATION
-    ex->wReserved = 0;
-  }
   return 1;
 }
 

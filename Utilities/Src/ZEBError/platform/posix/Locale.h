@@ -54,18 +54,11 @@ struct OSVERSIONINFOW {
   DWORD dwPlatformId;
   WCHAR szCSDVersion[128];
 };
-struct OSVERSIONINFOEXW : OSVERSIONINFOW {
-  WORD wServicePackMajor;
-  WORD wServicePackMinor;
-  WORD wSuiteMask;
-  BYTE wProductType;
-  BYTE wReserved;
-};
-static_assert(sizeof(OSVERSIONINFOW) == 276 && sizeof(OSVERSIONINFOEXW) == 284);
+static_assert(sizeof(OSVERSIONINFOW) == 276);
 
 // Reports Windows NT 6.2 (build 9200), as Windows reports itself to programs
 // that do not declare a later version. The size field must hold the size of
-// one of the two structures, else FALSE with ERROR_INSUFFICIENT_BUFFER.
+// the structure, else FALSE with ERROR_INSUFFICIENT_BUFFER.
 BOOL GetVersionExW(OSVERSIONINFOW *info);
 
 // Linux side of the layer, for the stand-ins and their tests.

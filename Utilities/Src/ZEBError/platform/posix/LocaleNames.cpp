@@ -3,84 +3,101 @@
 #include "Locale.h"
 
 #include <cstring>
-#include <iterator>
+#include <initializer_list>
 
 namespace zeb::platform {
 
 namespace {
 
+// One locale of a language: its territory (ISO 3166, upper case), its Windows
+// language identifier and, for a second locale of the same territory, the
+// modifier that names it.
 struct KnownLocale {
-  char language[4];  // ISO 639 code, lower case
-  char territory[3]; // ISO 3166 code, upper case
-  const char *modifier;
+  char territory[3];
   LANGID langId;
-  UINT ansiCodePage;
+  const char *modifier = nullptr;
 };
 
-// The first row of a language is the locale that the bare language name means.
-constexpr KnownLocale kKnownLocales[] = {
-    {"af", "ZA", nullptr, 0x0436, 1252}, {"ar", "SA", nullptr, 0x0401, 1256},
-    {"ar", "IQ", nullptr, 0x0801, 1256}, {"ar", "EG", nullptr, 0x0C01, 1256},
-    {"ar", "LY", nullptr, 0x1001, 1256}, {"ar", "DZ", nullptr, 0x1401, 1256},
-    {"ar", "MA", nullptr, 0x1801, 1256}, {"ar", "TN", nullptr, 0x1C01, 1256},
-    {"ar", "OM", nullptr, 0x2001, 1256}, {"ar", "YE", nullptr, 0x2401, 1256},
-    {"ar", "SY", nullptr, 0x2801, 1256}, {"ar", "JO", nullptr, 0x2C01, 1256},
-    {"ar", "LB", nullptr, 0x3001, 1256}, {"ar", "KW", nullptr, 0x3401, 1256},
-    {"ar", "AE", nullptr, 0x3801, 1256}, {"ar", "BH", nullptr, 0x3C01, 1256},
-    {"ar", "QA", nullptr, 0x4001, 1256}, {"be", "BY", nullptr, 0x0423, 1251},
-    {"bg", "BG", nullptr, 0x0402, 1251}, {"bs", "BA", nullptr, 0x141A, 1250},
-    {"ca", "ES", nullptr, 0x0403, 1252}, {"cs", "CZ", nullptr, 0x0405, 1250},
-    {"da", "DK", nullptr, 0x0406, 1252}, {"de", "DE", nullptr, 0x0407, 1252},
-    {"de", "CH", nullptr, 0x0807, 1252}, {"de", "AT", nullptr, 0x0C07, 1252},
-    {"de", "LU", nullptr, 0x1007, 1252}, {"de", "LI", nullptr, 0x1407, 1252},
-    {"el", "GR", nullptr, 0x0408, 1253}, {"en", "US", nullptr, 0x0409, 1252},
-    {"en", "GB", nullptr, 0x0809, 1252}, {"en", "AU", nullptr, 0x0C09, 1252},
-    {"en", "CA", nullptr, 0x1009, 1252}, {"en", "NZ", nullptr, 0x1409, 1252},
-    {"en", "IE", nullptr, 0x1809, 1252}, {"en", "ZA", nullptr, 0x1C09, 1252},
-    {"en", "JM", nullptr, 0x2009, 1252}, {"en", "BZ", nullptr, 0x2809, 1252},
-    {"en", "TT", nullptr, 0x2C09, 1252}, {"en", "ZW", nullptr, 0x3009, 1252},
-    {"en", "PH", nullptr, 0x3409, 1252}, {"en", "IN", nullptr, 0x4009, 1252},
-    {"en", "MY", nullptr, 0x4409, 1252}, {"en", "SG", nullptr, 0x4809, 1252},
-    {"es", "ES", nullptr, 0x0C0A, 1252}, {"es", "ES", "traditional", 0x040A, 1252},
-    {"es", "MX", nullptr, 0x080A, 1252}, {"es", "GT", nullptr, 0x100A, 1252},
-    {"es", "CR", nullptr, 0x140A, 1252}, {"es", "PA", nullptr, 0x180A, 1252},
-    {"es", "DO", nullptr, 0x1C0A, 1252}, {"es", "VE", nullptr, 0x200A, 1252},
-    {"es", "CO", nullptr, 0x240A, 1252}, {"es", "PE", nullptr, 0x280A, 1252},
-    {"es", "AR", nullptr, 0x2C0A, 1252}, {"es", "EC", nullptr, 0x300A, 1252},
-    {"es", "CL", nullptr, 0x340A, 1252}, {"es", "UY", nullptr, 0x380A, 1252},
-    {"es", "PY", nullptr, 0x3C0A, 1252}, {"es", "BO", nullptr, 0x400A, 1252},
-    {"es", "SV", nullptr, 0x440A, 1252}, {"es", "HN", nullptr, 0x480A, 1252},
-    {"es", "NI", nullptr, 0x4C0A, 1252}, {"es", "PR", nullptr, 0x500A, 1252},
-    {"es", "US", nullptr, 0x540A, 1252}, {"et", "EE", nullptr, 0x0425, 1257},
-    {"eu", "ES", nullptr, 0x042D, 1252}, {"fa", "IR", nullptr, 0x0429, 1256},
-    {"fi", "FI", nullptr, 0x040B, 1252}, {"fr", "FR", nullptr, 0x040C, 1252},
-    {"fr", "BE", nullptr, 0x080C, 1252}, {"fr", "CA", nullptr, 0x0C0C, 1252},
-    {"fr", "CH", nullptr, 0x100C, 1252}, {"fr", "LU", nullptr, 0x140C, 1252},
-    {"fr", "MC", nullptr, 0x180C, 1252}, {"gl", "ES", nullptr, 0x0456, 1252},
-    {"he", "IL", nullptr, 0x040D, 1255}, {"hi", "IN", nullptr, 0x0439, 0},
-    {"hr", "HR", nullptr, 0x041A, 1250}, {"hu", "HU", nullptr, 0x040E, 1250},
-    {"hy", "AM", nullptr, 0x042B, 0},    {"id", "ID", nullptr, 0x0421, 1252},
-    {"is", "IS", nullptr, 0x040F, 1252}, {"it", "IT", nullptr, 0x0410, 1252},
-    {"it", "CH", nullptr, 0x0810, 1252}, {"ja", "JP", nullptr, 0x0411, 932},
-    {"ka", "GE", nullptr, 0x0437, 0},    {"kk", "KZ", nullptr, 0x043F, 1251},
-    {"ko", "KR", nullptr, 0x0412, 949},  {"lt", "LT", nullptr, 0x0427, 1257},
-    {"lv", "LV", nullptr, 0x0426, 1257}, {"mk", "MK", nullptr, 0x042F, 1251},
-    {"ms", "MY", nullptr, 0x043E, 1252}, {"nb", "NO", nullptr, 0x0414, 1252},
-    {"nl", "NL", nullptr, 0x0413, 1252}, {"nl", "BE", nullptr, 0x0813, 1252},
-    {"nn", "NO", nullptr, 0x0814, 1252}, {"no", "NO", nullptr, 0x0414, 1252},
-    {"pl", "PL", nullptr, 0x0415, 1250}, {"pt", "BR", nullptr, 0x0416, 1252},
-    {"pt", "PT", nullptr, 0x0816, 1252}, {"ro", "RO", nullptr, 0x0418, 1250},
-    {"ru", "RU", nullptr, 0x0419, 1251}, {"sk", "SK", nullptr, 0x041B, 1250},
-    {"sl", "SI", nullptr, 0x0424, 1250}, {"sq", "AL", nullptr, 0x041C, 1250},
-    {"sr", "RS", nullptr, 0x281A, 1251}, {"sr", "RS", "latin", 0x241A, 1250},
-    {"sv", "SE", nullptr, 0x041D, 1252}, {"sv", "FI", nullptr, 0x081D, 1252},
-    {"sw", "KE", nullptr, 0x0441, 1252}, {"th", "TH", nullptr, 0x041E, 874},
-    {"tr", "TR", nullptr, 0x041F, 1254}, {"uk", "UA", nullptr, 0x0422, 1251},
-    {"ur", "PK", nullptr, 0x0420, 1256}, {"vi", "VN", nullptr, 0x042A, 1258},
-    {"zh", "CN", nullptr, 0x0804, 936},  {"zh", "TW", nullptr, 0x0404, 950},
-    {"zh", "HK", nullptr, 0x0C04, 950},  {"zh", "SG", nullptr, 0x1004, 936},
-    {"zh", "MO", nullptr, 0x1404, 950},
+// A language (ISO 639 code, lower case) with the ANSI code page of its
+// locales, 0 for languages that Windows writes only in Unicode. A language
+// whose locales differ in code page has one entry per code page. The first
+// locale of a language is the one that the bare language name means.
+struct KnownLanguage {
+  char language[4];
+  UINT ansiCodePage;
+  std::initializer_list<KnownLocale> locales;
 };
+
+// clang-format off
+constexpr KnownLanguage kKnownLanguages[] = {
+    {"af", 1252, {{"ZA", 0x0436}}},
+    {"ar", 1256, {{"SA", 0x0401}, {"IQ", 0x0801}, {"EG", 0x0C01}, {"LY", 0x1001}, {"DZ", 0x1401},
+                  {"MA", 0x1801}, {"TN", 0x1C01}, {"OM", 0x2001}, {"YE", 0x2401}, {"SY", 0x2801},
+                  {"JO", 0x2C01}, {"LB", 0x3001}, {"KW", 0x3401}, {"AE", 0x3801}, {"BH", 0x3C01},
+                  {"QA", 0x4001}}},
+    {"be", 1251, {{"BY", 0x0423}}},
+    {"bg", 1251, {{"BG", 0x0402}}},
+    {"bs", 1250, {{"BA", 0x141A}}},
+    {"ca", 1252, {{"ES", 0x0403}}},
+    {"cs", 1250, {{"CZ", 0x0405}}},
+    {"da", 1252, {{"DK", 0x0406}}},
+    {"de", 1252, {{"DE", 0x0407}, {"CH", 0x0807}, {"AT", 0x0C07}, {"LU", 0x1007}, {"LI", 0x1407}}},
+    {"el", 1253, {{"GR", 0x0408}}},
+    {"en", 1252, {{"US", 0x0409}, {"GB", 0x0809}, {"AU", 0x0C09}, {"CA", 0x1009}, {"NZ", 0x1409},
+                  {"IE", 0x1809}, {"ZA", 0x1C09}, {"JM", 0x2009}, {"BZ", 0x2809}, {"TT", 0x2C09},
+                  {"ZW", 0x3009}, {"PH", 0x3409}, {"IN", 0x4009}, {"MY", 0x4409}, {"SG", 0x4809}}},
+    {"es", 1252, {{"ES", 0x0C0A}, {"ES", 0x040A, "traditional"}, {"MX", 0x080A}, {"GT", 0x100A},
+                  {"CR", 0x140A}, {"PA", 0x180A}, {"DO", 0x1C0A}, {"VE", 0x200A}, {"CO", 0x240A},
+                  {"PE", 0x280A}, {"AR", 0x2C0A}, {"EC", 0x300A}, {"CL", 0x340A}, {"UY", 0x380A},
+                  {"PY", 0x3C0A}, {"BO", 0x400A}, {"SV", 0x440A}, {"HN", 0x480A}, {"NI", 0x4C0A},
+                  {"PR", 0x500A}, {"US", 0x540A}}},
+    {"et", 1257, {{"EE", 0x0425}}},
+    {"eu", 1252, {{"ES", 0x042D}}},
+    {"fa", 1256, {{"IR", 0x0429}}},
+    {"fi", 1252, {{"FI", 0x040B}}},
+    {"fr", 1252, {{"FR", 0x040C}, {"BE", 0x080C}, {"CA", 0x0C0C}, {"CH", 0x100C}, {"LU", 0x140C},
+                  {"MC", 0x180C}}},
+    {"gl", 1252, {{"ES", 0x0456}}},
+    {"he", 1255, {{"IL", 0x040D}}},
+    {"hi", 0, {{"IN", 0x0439}}},
+    {"hr", 1250, {{"HR", 0x041A}}},
+    {"hu", 1250, {{"HU", 0x040E}}},
+    {"hy", 0, {{"AM", 0x042B}}},
+    {"id", 1252, {{"ID", 0x0421}}},
+    {"is", 1252, {{"IS", 0x040F}}},
+    {"it", 1252, {{"IT", 0x0410}, {"CH", 0x0810}}},
+    {"ja", 932, {{"JP", 0x0411}}},
+    {"ka", 0, {{"GE", 0x0437}}},
+    {"kk", 1251, {{"KZ", 0x043F}}},
+    {"ko", 949, {{"KR", 0x0412}}},
+    {"lt", 1257, {{"LT", 0x0427}}},
+    {"lv", 1257, {{"LV", 0x0426}}},
+    {"mk", 1251, {{"MK", 0x042F}}},
+    {"ms", 1252, {{"MY", 0x043E}}},
+    {"nb", 1252, {{"NO", 0x0414}}},
+    {"nl", 1252, {{"NL", 0x0413}, {"BE", 0x0813}}},
+    {"nn", 1252, {{"NO", 0x0814}}},
+    {"no", 1252, {{"NO", 0x0414}}},
+    {"pl", 1250, {{"PL", 0x0415}}},
+    {"pt", 1252, {{"BR", 0x0416}, {"PT", 0x0816}}},
+    {"ro", 1250, {{"RO", 0x0418}}},
+    {"ru", 1251, {{"RU", 0x0419}}},
+    {"sk", 1250, {{"SK", 0x041B}}},
+    {"sl", 1250, {{"SI", 0x0424}}},
+    {"sq", 1250, {{"AL", 0x041C}}},
+    {"sr", 1251, {{"RS", 0x281A}}},
+    {"sr", 1250, {{"RS", 0x241A, "latin"}}},
+    {"sv", 1252, {{"SE", 0x041D}, {"FI", 0x081D}}},
+    {"sw", 1252, {{"KE", 0x0441}}},
+    {"th", 874, {{"TH", 0x041E}}},
+    {"tr", 1254, {{"TR", 0x041F}}},
+    {"uk", 1251, {{"UA", 0x0422}}},
+    {"ur", 1256, {{"PK", 0x0420}}},
+    {"vi", 1258, {{"VN", 0x042A}}},
+    {"zh", 936, {{"CN", 0x0804}, {"SG", 0x1004}}},
+    {"zh", 950, {{"TW", 0x0404}, {"HK", 0x0C04}, {"MO", 0x1404}}},
+};
+// clang-format on
 
 constexpr LANGID kEnglishUnitedStates = 0x0409;
 
@@ -127,17 +144,19 @@ LANGID LangIdFromLocaleName(const char *name) {
 
   const KnownLocale *first = nullptr;
   const KnownLocale *plain = nullptr;
-  for (const KnownLocale &known : kKnownLocales) {
+  for (const KnownLanguage &known : kKnownLanguages) {
     if (std::strcmp(known.language, language) != 0)
       continue;
-    if (!first)
-      first = &known;
-    if (!territory[0] || std::strcmp(known.territory, territory) != 0)
-      continue;
-    if (SameModifier(known.modifier, modifier, modifierLength))
-      return known.langId;
-    if (!known.modifier && !plain)
-      plain = &known; // an unknown modifier ("@euro") leaves the territory's locale
+    for (const KnownLocale &locale : known.locales) {
+      if (!first)
+        first = &locale;
+      if (!territory[0] || std::strcmp(locale.territory, territory) != 0)
+        continue;
+      if (SameModifier(locale.modifier, modifier, modifierLength))
+        return locale.langId;
+      if (!locale.modifier && !plain)
+        plain = &locale; // an unknown modifier ("@euro") leaves the territory's locale
+    }
   }
   if (plain)
     return plain->langId;
@@ -149,10 +168,12 @@ LANGID LangIdFromLocaleName(const char *name) {
 }
 
 bool AnsiCodePageOf(LANGID language, UINT *codePage) {
-  for (const KnownLocale &known : kKnownLocales) {
-    if (known.langId == language || (known.langId & 0x3FF) == language) {
-      *codePage = known.ansiCodePage;
-      return true;
+  for (const KnownLanguage &known : kKnownLanguages) {
+    for (const KnownLocale &locale : known.locales) {
+      if (locale.langId == language || (locale.langId & 0x3FF) == language) {
+        *codePage = known.ansiCodePage;
+        return true;
+      }
     }
   }
   return false;

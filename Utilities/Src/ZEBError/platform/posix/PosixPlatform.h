@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CodePages.h"
+#include "FiberStorage.h"
 #include "Files.h"
 #include "Kernel.h"
 #include "LastError.h"

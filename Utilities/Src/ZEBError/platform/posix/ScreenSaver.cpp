@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace zeb::platform {
 
@@ -27,6 +28,14 @@ struct Inhibition {
   std::uint32_t cookie = 0;
 };
 
+// Disable reads the flag and then clears it: two calls that each may wait for
+// the bus. When the read has waited out its whole deadline, the set that
+// follows on the same thread does not wait for that bus again, so that a hung
+// bus costs the pair one bound, not two. Every set takes the mark.
+thread_local bool t_ReadUnanswered = false;
+
+bool TakeReadUnanswered() noexcept { return std::exchange(t_ReadUnanswered, false); }
+
 Inhibition &TheInhibition() {
   // Never destroyed: an inhibition still held when the library goes away
   // stays in force until the process ends, as the Windows setting would. It
@@ -39,16 +48,16 @@ Inhibition &TheInhibition() {
 
 // True when the screen-saver service has an owner on the session bus.
 bool ServicePresent() {
-  sdbus::Bus bus = sdbus::OpenSessionBus("zeberror-screensaver-query");
-  if (!bus)
-    return false;
+  const sdbus::Deadline deadline = sdbus::Deadline::ForCall();
+  sdbus::Bus bus = sdbus::OpenSessionBus("zeberror-screensaver-query", deadline);
   sdbus::Error error;
-  sd_bus_message *raw = nullptr;
-  if (sd_bus_call_method(bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                         "org.freedesktop.DBus", "NameHasOwner", error.get(), &raw, "s",
-                         kService) < 0)
+  sdbus::Message reply;
+  if (!bus || sdbus::CallMethod(bus.get(), deadline, "org.freedesktop.DBus",
+                                "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+                                error.get(), &reply, "s", kService) < 0) {
+    t_ReadUnanswered = deadline.Passed();
     return false;
-  sdbus::Message reply(raw);
+  }
   int hasOwner = 0;
   return sd_bus_message_read(reply.get(), "b", &hasOwner) >= 0 && hasOwner;
 }
@@ -56,15 +65,14 @@ bool ServicePresent() {
 BOOL Inhibit(Inhibition &state) {
   if (state.bus)
     return TRUE; // already inactive for this process
-  sdbus::Bus bus = sdbus::OpenSessionBus("zeberror-screensaver");
-  if (!bus)
-    return FALSE;
+  const sdbus::Deadline deadline = sdbus::Deadline::ForCall();
+  sdbus::Bus bus = sdbus::OpenSessionBus("zeberror-screensaver", deadline);
   sdbus::Error error;
-  sd_bus_message *raw = nullptr;
-  if (sd_bus_call_method(bus.get(), kService, kPath, kInterface, "Inhibit", error.get(), &raw, "ss",
-                         sdbus::ProgramName(), "Work in progress") < 0)
+  sdbus::Message reply;
+  if (!bus ||
+      sdbus::CallMethod(bus.get(), deadline, kService, kPath, kInterface, "Inhibit", error.get(),
+                        &reply, "ss", sdbus::ProgramName(), "Work in progress") < 0)
     return FALSE;
-  sdbus::Message reply(raw);
   std::uint32_t cookie = 0;
   if (sd_bus_message_read(reply.get(), "u", &cookie) < 0)
     return FALSE; // closing the connection drops whatever the service holds for it
@@ -77,8 +85,8 @@ BOOL UnInhibit(Inhibition &state) {
   if (!state.bus)
     return TRUE; // nothing held: already active for this process
   sdbus::Error error;
-  sd_bus_call_method(state.bus.get(), kService, kPath, kInterface, "UnInhibit", error.get(),
-                     nullptr, "u", state.cookie);
+  sdbus::CallMethod(state.bus.get(), sdbus::Deadline::ForCall(), kService, kPath, kInterface,
+                    "UnInhibit", error.get(), nullptr, "u", state.cookie);
   // Even when the call failed (service gone, process forked), closing the
   // connection ends the inhibition at the service.
   state.bus.reset();
@@ -95,6 +103,7 @@ BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, void *pvParam, UINT /*fW
     if (!pvParam)
       return FALSE;
     std::lock_guard guard(state.lock);
+    t_ReadUnanswered = false;
     if (state.bus) {
       *static_cast<BOOL *>(pvParam) = FALSE;
       return TRUE;
@@ -105,8 +114,11 @@ BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, void *pvParam, UINT /*fW
     return TRUE;
   }
   case SPI_SETSCREENSAVEACTIVE: {
+    const bool readUnanswered = TakeReadUnanswered();
     std::lock_guard guard(state.lock);
-    return uiParam ? UnInhibit(state) : Inhibit(state);
+    if (uiParam)
+      return UnInhibit(state);
+    return readUnanswered && !state.bus ? FALSE : Inhibit(state);
   }
   default:
     return FALSE;

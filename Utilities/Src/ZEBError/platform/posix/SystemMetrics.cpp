@@ -24,13 +24,13 @@ constexpr const char *kManager = "org.freedesktop.login1.Manager";
 
 // The object path that a Manager method returns, or empty.
 template <typename... Args>
-std::string SessionPath(sd_bus *bus, const char *method, const char *types, Args... args) {
+std::string SessionPath(sd_bus *bus, const sdbus::Deadline &deadline, const char *method,
+                        const char *types, Args... args) {
   sdbus::Error error;
-  sd_bus_message *raw = nullptr;
-  if (sd_bus_call_method(bus, kLogind, kManagerPath, kManager, method, error.get(), &raw, types,
-                         args...) < 0)
+  sdbus::Message reply;
+  if (sdbus::CallMethod(bus, deadline, kLogind, kManagerPath, kManager, method, error.get(), &reply,
+                        types, args...) < 0)
     return {};
-  sdbus::Message reply(raw);
   const char *path = nullptr;
   if (sd_bus_message_read(reply.get(), "o", &path) < 0 || !path)
     return {};
@@ -40,10 +40,10 @@ std::string SessionPath(sd_bus *bus, const char *method, const char *types, Args
 // The caller's session: the one logind finds for this process (PID 0: logind
 // takes the PID from the connection, which stays right across PID
 // namespaces), else the one that pam_systemd named in XDG_SESSION_ID.
-std::string CallersSession(sd_bus *bus) {
-  std::string path = SessionPath(bus, "GetSessionByPID", "u", 0u);
+std::string CallersSession(sd_bus *bus, const sdbus::Deadline &deadline) {
+  std::string path = SessionPath(bus, deadline, "GetSessionByPID", "u", 0u);
   if (path.empty() && IsSet("XDG_SESSION_ID"))
-    path = SessionPath(bus, "GetSession", "s", std::getenv("XDG_SESSION_ID"));
+    path = SessionPath(bus, deadline, "GetSession", "s", std::getenv("XDG_SESSION_ID"));
   return path;
 }
 
@@ -53,19 +53,19 @@ std::string CallersSession(sd_bus *bus) {
 // cannot say (no system bus, no logind, the process is in no session).
 std::optional<bool> LogindSessionIsRemote() {
 #if ZEB_HAVE_SDBUS
-  sdbus::Bus bus = sdbus::OpenSystemBus("zeberror-session-query");
+  // One deadline for the whole query: connection, session look-up, property.
+  const sdbus::Deadline deadline = sdbus::Deadline::ForCall();
+  sdbus::Bus bus = sdbus::OpenSystemBus("zeberror-session-query", deadline);
   if (!bus)
     return std::nullopt;
-  const std::string path = CallersSession(bus.get());
+  const std::string path = CallersSession(bus.get(), deadline);
   if (path.empty())
     return std::nullopt;
-  int remote = 0;
-  sdbus::Error error;
-  if (sd_bus_get_property_trivial(bus.get(), kLogind, path.c_str(),
-                                  "org.freedesktop.login1.Session", "Remote", error.get(), 'b',
-                                  &remote) < 0)
+  bool remote = false;
+  if (sdbus::GetBoolProperty(bus.get(), deadline, kLogind, path.c_str(),
+                             "org.freedesktop.login1.Session", "Remote", remote) < 0)
     return std::nullopt;
-  return remote != 0;
+  return remote;
 #else
   return std::nullopt;
 #endif

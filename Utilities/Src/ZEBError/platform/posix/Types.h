@@ -1,6 +1,8 @@
 // The Windows base types with their Windows sizes.
 #pragma once
 
+#include "../../include/ZEBError/ZEBCom.h"
+
 #include <cstdint>
 
 namespace zeb::platform {
@@ -24,15 +26,11 @@ using LPCSTR = const char *;
 constexpr BOOL FALSE = 0;
 constexpr BOOL TRUE = 1;
 
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
+// S_OK, S_FALSE, E_INVALIDARG, SUCCEEDED and FAILED: <ZEBError/ZEBCom.h>.
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 
 } // namespace zeb::platform
 

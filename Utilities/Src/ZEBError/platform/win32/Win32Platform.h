@@ -23,6 +23,13 @@ using ::ULONG;
 using ::WCHAR;
 using ::WORD;
 
+using ::FlsAlloc;
+using ::FlsFree;
+using ::FlsGetValue;
+using ::FlsSetValue;
+using ::PFLS_CALLBACK_FUNCTION;
+using ::PVOID;
+
 using ::CRITICAL_SECTION;
 using ::DeleteCriticalSection;
 using ::EnterCriticalSection;

@@ -3,6 +3,7 @@
 #include "ComInternal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -10,9 +11,26 @@ namespace zeb::platform {
 
 namespace {
 
+// Threads in the multithreaded apartment, each counted once however often it
+// joined. While there is one, a thread that has not joined COM uses that
+// apartment implicitly, as on Windows.
+std::atomic<long> g_mtaThreads{0};
+
 struct ThreadMembership {
   unsigned long count = 0; // counted CoInitializeEx calls not yet undone
   DWORD model = 0;         // COINIT_APARTMENTTHREADED or COINIT_MULTITHREADED
+
+  void Leave() {
+    count = 0;
+    if (model == COINIT_MULTITHREADED)
+      g_mtaThreads.fetch_sub(1, std::memory_order_acq_rel);
+  }
+  // A thread that ends inside COM leaves it, so that the multithreaded
+  // apartment ends with its last thread.
+  ~ThreadMembership() {
+    if (count > 0)
+      Leave();
+  }
 };
 thread_local ThreadMembership t_membership;
 
@@ -47,6 +65,8 @@ HRESULT CoInitializeEx(LPVOID reserved, DWORD model) {
   if (m.count == 0) {
     m.model = apartment;
     m.count = 1;
+    if (apartment == COINIT_MULTITHREADED)
+      g_mtaThreads.fetch_add(1, std::memory_order_acq_rel);
     return S_OK;
   }
   if (m.model != apartment)
@@ -55,11 +75,12 @@ HRESULT CoInitializeEx(LPVOID reserved, DWORD model) {
   return S_FALSE;
 }
 
-HRESULT CoInitialize(LPVOID reserved) { return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED); }
-
 void CoUninitialize() {
-  if (t_membership.count > 0)
-    --t_membership.count;
+  ThreadMembership &m = t_membership;
+  if (m.count > 1)
+    --m.count;
+  else if (m.count == 1)
+    m.Leave();
 }
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown *outer, DWORD context, REFIID riid,
@@ -67,7 +88,7 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown *outer, DWORD context, REFIID 
   if (!object)
     return E_POINTER;
   *object = nullptr;
-  if (t_membership.count == 0)
+  if (t_membership.count == 0 && g_mtaThreads.load(std::memory_order_acquire) == 0)
     return CO_E_NOTINITIALIZED;
   IClassFactory *factory = nullptr;
   {

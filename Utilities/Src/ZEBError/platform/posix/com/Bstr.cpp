@@ -49,15 +49,7 @@ BSTR SysAllocString(const OLECHAR *text) {
 BSTR SysAllocStringLen(const OLECHAR *text, UINT length) {
   if (length > std::numeric_limits<UINT>::max() / sizeof(OLECHAR))
     return nullptr;
-  UINT bytes = length * sizeof(OLECHAR);
-  BSTR result = Allocate(bytes);
-  if (result) {
-    if (text)
-      std::memcpy(result, text, bytes);
-    else
-      std::memset(result, 0, bytes);
-  }
-  return result;
+  return SysAllocStringByteLen(reinterpret_cast<LPCSTR>(text), length * sizeof(OLECHAR));
 }
 
 BSTR SysAllocStringByteLen(LPCSTR bytes, UINT length) {

@@ -1,5 +1,5 @@
-// COM basics: GUIDs, the status codes the stand-in gives, IUnknown,
-// IClassFactory and IDispatch, laid out as COM lays them out (one vtable,
+// COM basics: GUIDs, the status codes the stand-in gives, IUnknown and
+// IClassFactory, laid out as COM lays them out (one vtable,
 // methods in their documented order).
 #pragma once
 
@@ -16,7 +16,6 @@ namespace zeb::platform {
 
 using USHORT = std::uint16_t;
 using LONGLONG = std::int64_t;
-using SCODE = std::int32_t;
 using LPVOID = void *;
 
 struct GUID {
@@ -36,15 +35,12 @@ inline bool operator==(REFGUID a, REFGUID b) { return IsEqualGUID(a, b); }
 
 inline constexpr GUID GUID_NULL = {};
 
-constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFFu);
 constexpr HRESULT CLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110u);
 constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u);
 constexpr HRESULT CO_E_NOTINITIALIZED = static_cast<HRESULT>(0x800401F0u);
 constexpr HRESULT CO_E_OBJNOTREG = static_cast<HRESULT>(0x800401FBu);
-constexpr HRESULT RPC_E_CHANGED_MODE = static_cast<HRESULT>(0x80010106u);
 constexpr HRESULT DISP_E_BADVARTYPE = static_cast<HRESULT>(0x80020008u);
 constexpr HRESULT DISP_E_BADINDEX = static_cast<HRESULT>(0x8002000Bu);
-constexpr HRESULT DISP_E_ARRAYISLOCKED = static_cast<HRESULT>(0x8002000Du);
 
 struct IUnknown {
   virtual HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) = 0;
@@ -60,24 +56,5 @@ struct IClassFactory : IUnknown {
 };
 inline constexpr IID IID_IClassFactory = {
     0x00000001, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
-// Only its place in the vtable matters here: elements of a VT_DISPATCH array
-// are handled through their IUnknown part.
-struct ITypeInfo;
-struct DISPPARAMS;
-struct EXCEPINFO;
-struct tagVARIANT;
-using DISPID = LONG;
-struct IDispatch : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo **info) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR *names, UINT count,
-                                                  LCID locale, DISPID *ids) = 0;
-  virtual HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID riid, LCID locale, WORD flags,
-                                           DISPPARAMS *params, tagVARIANT *result,
-                                           EXCEPINFO *exception, UINT *argumentError) = 0;
-};
-inline constexpr IID IID_IDispatch = {
-    0x00020400, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 } // namespace zeb::platform

@@ -3,10 +3,9 @@
 // several threads while a writer still fills it, so its fields sit behind a
 // lock.
 #include "ErrorInfo.h"
-#include "ComInternal.h"
+#include "../../ComObject.h"
 #include "OleAuto.h"
 
-#include <atomic>
 #include <mutex>
 #include <new>
 
@@ -14,38 +13,12 @@ namespace zeb::platform {
 
 namespace {
 
-class ErrorObject final : public ICreateErrorInfo, public IErrorInfo {
+class ErrorObject final : public ComObject<ICreateErrorInfo, IErrorInfo> {
 public:
-  ErrorObject() { com::g_liveObjects.fetch_add(1); }
-  ~ErrorObject() {
+  ~ErrorObject() override {
     SysFreeString(m_source);
     SysFreeString(m_description);
     SysFreeString(m_helpFile);
-    com::g_liveObjects.fetch_sub(1);
-  }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) override {
-    if (!object)
-      return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ICreateErrorInfo) {
-      *object = static_cast<ICreateErrorInfo *>(this);
-    } else if (riid == IID_IErrorInfo) {
-      *object = static_cast<IErrorInfo *>(this);
-    } else {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override {
-    return m_refs.fetch_add(1, std::memory_order_relaxed) + 1;
-  }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = m_refs.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0)
-      delete this;
-    return left;
   }
 
   HRESULT STDMETHODCALLTYPE SetGUID(REFGUID guid) override {
@@ -111,7 +84,6 @@ private:
     return S_OK;
   }
 
-  std::atomic<ULONG> m_refs{1};
   std::mutex m_lock;
   GUID m_guid = GUID_NULL;
   BSTR m_source = nullptr;
