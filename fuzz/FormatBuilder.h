@@ -1,7 +1,8 @@
-// Builds a wide format and the argument list that matches it from fuzz
-// input: literal text, "%%", directives with any flags, widths and precisions
-// (digits or '*'), size prefixes and conversions, unknown conversions, a
-// refused %n, and a directive cut off by the end of the format. Every
+// Builds a format (wide, or narrow for _vsnprintf) and the argument list that
+// matches it from fuzz input: literal text, "%%", directives with any flags,
+// widths and precisions (digits or '*'), size prefixes and conversions,
+// counted strings (%Z), unknown conversions, a refused %n, and a directive
+// cut off by the end of the format. Every
 // argument is of the type its directive reads, so the formatter never reads
 // an argument that is not there. Strings are heap blocks of exactly their
 // size; under a precision they may lack a terminator, so that reading past
@@ -39,12 +40,15 @@ class Format {
 public:
   std::u16string text;
   std::vector<Argument> arguments;
-  bool refused = false; // holds %n, which the formatter refuses
+  bool refused = false; // holds %n or an odd wide %Z length: refused
+  bool hasText = false; // holds a string, character or counted string
   int counter = 12345;  // what a %n would write to, if it ever did
 
   // With `narrowOnly` every unit of the format is below 0x100, so that it
-  // can be written as narrow text too.
-  Format(FuzzedDataProvider &input, bool narrowOnly) : m_Input(input), m_Narrow(narrowOnly) {
+  // can be written as narrow text too. With `narrowFormat` the arguments are
+  // those a narrow format reads (%s narrow, %S wide); it implies narrowOnly.
+  Format(FuzzedDataProvider &input, bool narrowOnly, bool narrowFormat = false)
+      : m_Input(input), m_Narrow(narrowOnly || narrowFormat), m_NarrowFormat(narrowFormat) {
     for (int piece = 0; piece < 12 && m_Input.remaining_bytes() > 0; ++piece) {
       switch (m_Input.ConsumeIntegralInRange(0, 9)) {
       case 0:
@@ -131,6 +135,7 @@ private:
   }
 
   void Directive() {
+    const std::size_t start = text.size();
     text += u'%';
     Flags();
     long long precision = WidthAndPrecision();
@@ -142,11 +147,15 @@ private:
     const bool wide64 = sizeText == u"ll" || sizeText == u"I64" || sizeText == u"j";
     // 'I', 'z' and 't' are sizes only before an integer conversion.
     static const char16_t kIntegers[] = u"diouxX";
-    static const char16_t kOthers[] = u"diouxXeEfgGaAsScCpn%ykbq";
+    static const char16_t kOthers[] = u"diouxXeEfgGaAsScCpn%ykbqZ";
     char16_t conversion = native ? kIntegers[m_Input.ConsumeIntegralInRange(0, 5)]
-                                 : kOthers[m_Input.ConsumeIntegralInRange(0, 23)];
+                                 : kOthers[m_Input.ConsumeIntegralInRange(0, 24)];
     text += size;
     text += conversion;
+    // A '%' after flags, width, precision or size starts the directive
+    // afresh: one more makes it "%%", which takes nothing.
+    if (conversion == u'%' && text.size() - start > 2)
+      text += u'%';
     switch (conversion) {
     case u'd':
     case u'i':
@@ -174,6 +183,7 @@ private:
     }
     case u'c':
     case u'C':
+      hasText = true;
       Push(Kind::Int).i = m_Input.ConsumeIntegral<int>();
       break;
     case u'p':
@@ -186,12 +196,17 @@ private:
       break;
     case u's':
     case u'S': {
-      // Wide unless a size says narrow, or the conversion is the narrow one.
+      // As a size says, else %s is of the format's own width, %S of the other.
       bool wide = sizeText == u"l" || sizeText == u"w" ||
-                  (sizeText != u"h" && sizeText != u"hh" && conversion == u's');
+                  (sizeText != u"h" && sizeText != u"hh" && (conversion == u's') != m_NarrowFormat);
+      hasText = true;
       Push(Kind::Pointer).p = String(wide, precision);
       break;
     }
+    case u'Z':
+      hasText = true;
+      Push(Kind::Pointer).p = Counted(sizeText == u"l" || sizeText == u"w");
+      break;
     default: // "%" and unknown conversions take nothing
       break;
     }
@@ -225,6 +240,29 @@ private:
     return block;
   }
 
+  // An ANSI_STRING or UNICODE_STRING, perhaps null or with a null buffer,
+  // whose buffer holds exactly its Length bytes; a wide one's Length may be
+  // odd, which the formatter refuses.
+  const void *Counted(bool wide) {
+    if (m_Input.ConsumeIntegralInRange(0, 15) == 0)
+      return nullptr;
+    auto length = m_Input.ConsumeIntegralInRange<unsigned short>(0, 40);
+    if (wide && length % 2 != 0)
+      refused = true;
+    auto counted = std::make_unique<CountedString>();
+    counted->Length = length;
+    counted->MaximumLength = length;
+    if (m_Input.ConsumeIntegralInRange(0, 15) != 0) {
+      auto block = std::make_unique<unsigned char[]>(length ? length : 1);
+      for (std::size_t i = 0; i < length; ++i)
+        block[i] = m_Input.ConsumeIntegral<std::uint8_t>();
+      counted->Buffer = block.get();
+      m_Bytes.push_back(std::move(block));
+    }
+    m_Counted.push_back(std::move(counted));
+    return m_Counted.back().get();
+  }
+
   // A directive that the end of the format cuts off: nothing more is written.
   void CutOff() {
     text += u'%';
@@ -237,10 +275,20 @@ private:
     return arguments.back();
   }
 
+  // The layout of ANSI_STRING and UNICODE_STRING.
+  struct CountedString {
+    unsigned short Length;
+    unsigned short MaximumLength;
+    const void *Buffer = nullptr;
+  };
+
   FuzzedDataProvider &m_Input;
   bool m_Narrow;
+  bool m_NarrowFormat;
   std::vector<std::unique_ptr<char16_t[]>> m_Wide;
   std::vector<std::unique_ptr<char[]>> m_NarrowBlocks;
+  std::vector<std::unique_ptr<unsigned char[]>> m_Bytes;
+  std::vector<std::unique_ptr<CountedString>> m_Counted;
 };
 
 } // namespace format_builder

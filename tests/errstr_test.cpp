@@ -87,6 +87,25 @@ TEST(ErrStr, ATextThatCannotBeMadeIsEmptyNeverNull) {
   EXPECT_EQ(Text(copy), u"");
 }
 
+TEST(ErrStr, NInEveryFormIsRefusedAndWritesNothing) {
+  struct WriteThrough {
+    const char *narrow;
+    const char16_t *wide;
+  } const formats[] = {
+#define WRITE_THROUGH_FORMAT(text) {text, u"" text},
+#include "data/format_write_through.inc"
+#undef WRITE_THROUGH_FORMAT
+  };
+  for (const WriteThrough &format : formats) {
+    int target = 77;
+    ZEBErrStr wide(W(format.wide), &target);
+    ZEBErrStr narrow(N(format.narrow), &target);
+    EXPECT_EQ(Text(wide), u"") << format.narrow;
+    EXPECT_EQ(Text(narrow), u"") << format.narrow;
+    EXPECT_EQ(target, 77) << format.narrow << " wrote through its argument";
+  }
+}
+
 TEST(ErrStr, TheConversionYieldsTheSameOwnedText) {
   ZEBErrStr s(W(u"%d-%d"), 1, 2);
   unsigned short *first = s;

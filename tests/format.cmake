@@ -14,7 +14,7 @@ if(WIN32)
   target_compile_definitions(wide_format_test PRIVATE ZEB_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
                                                       __USE_MINGW_ANSI_STDIO=0)
   set_tests_properties(wide_format PROPERTIES ENVIRONMENT
-    "GTEST_FILTER=WideFormat.*:-WideFormat.HugeFieldsAreMeasuredWithoutBeingBuilt")
+    "GTEST_FILTER=*-WideFormat.HugeFieldsAreMeasuredWithoutBeingBuilt")
 endif()
 
 # ZEBErrStr, twice: with no message language (names and hex texts as the

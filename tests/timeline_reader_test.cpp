@@ -360,6 +360,25 @@ TEST(TimelineOutputs, SummaryAcrossReports) {
   EXPECT_EQ(rows[0].max, 1000);
 }
 
+// An id timer longer than everything before it, and a lap of a clock that
+// went back: the trace still has no time before 0 and no negative duration.
+TEST(TimelineOutputs, TraceTimesAreNeverNegative) {
+  const Timeline model = Read(kHeading + "ZEBTIMER                  T - Start\n"
+                                         "ZEBTIMER            -5    T - back\n"
+                                         "ZEBTIMER     1       6    T - End\n"
+                                         "#ZEBTIMER      0.001 secs\n"
+                                         "$$$$ StartTimer: Id:1 long\n"
+                                         "$$$$ EndTimer  : Id:1   100.00 (secs) \n");
+  EXPECT_EQ(Warnings(model), std::vector<std::string>{});
+  std::string trace;
+  {
+    Output out(&trace);
+    WriteTraceJson(model, out);
+  }
+  EXPECT_EQ(trace.find(":-"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("\"ts\":0,\"dur\":100000000"), std::string::npos) << trace;
+}
+
 TEST(TimelineOutputs, JsonStringsAreValidUtf8AndSafeInAPage) {
   EXPECT_EQ(JsonString("a\"b\\c\n</script>&"),
             "\"a\\\"b\\\\c\\u000a\\u003c/script\\u003e\\u0026\"");

@@ -17,6 +17,7 @@ zeb_add_test(timing_threads)
 if(NOT WIN32)
   set(ZEB_POSIX_DIR ${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError/platform/posix)
   zeb_add_test(timing_platform SOURCES ${ZEB_POSIX_DIR}/Files.cpp ${ZEB_POSIX_DIR}/Runtime.cpp
+                                        ${ZEB_POSIX_DIR}/WideFormat.cpp ${ZEB_POSIX_DIR}/WideFormatFloat.cpp
                                         ${ZEB_POSIX_DIR}/Kernel.cpp)
 endif()
 

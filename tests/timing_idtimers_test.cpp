@@ -71,6 +71,14 @@ const LinesCase kIdTimers[] = {
      },
      "$$$$ StartTimer: Id:2 long\n"
      "$$$$ EndTimer  : Id:2 -2147483.65 (secs) end\n"},
+    {"EndRoundsHalvesAwayFromZero",
+     [] {
+       ZEBIdTimerStart(4, S("quick"));
+       At(125);
+       ZEIIdTimerEnd(4, S("end"));
+     },
+     "$$$$ StartTimer: Id:4 quick\n"
+     "$$$$ EndTimer  : Id:4     0.13 (secs) end\n"},
     {"IdsAreProcessWide",
      [] {
        ZEBIdTimerStart(11, S("here"));
@@ -89,14 +97,14 @@ const LinesCase kPrintTimer[] = {
      "ab\n"},
     {"PercentSignsInArgumentsPassThrough", [] { PrintTimer(S("%s|%d\n"), "50% %s %d", 7); },
      "50% %s %d|7\n"},
-    // An exact half: the Windows runtime rounds it away from zero, glibc
-    // (behind the Linux stand-in) to even.
-    {"FormatsLikePrintf", [] { PrintTimer(S("[%-4s|%5.1f|%x]\n"), "ab", 2.25, 255u); },
-#if defined(_WIN32)
-     "[ab  |  2.3|ff]\n"},
-#else
-     "[ab  |  2.2|ff]\n"},
-#endif
+    // The Windows runtime's rules on every platform: halves rounded away
+    // from zero, three exponent digits, I64, 16-bit strings for %S and %ls.
+    {"FormatsLikeTheWindowsRuntime",
+     [] {
+       PrintTimer(S("[%-4s|%5.1f|%x|%e|%g|%I64d|%S|%ls|%hs]\n"), "ab", 2.25, 255u, 1.0, 1e-5, -1ll,
+                  u"wide\u00e9", u"ls", "hs");
+     },
+     "[ab  |  2.3|ff|1.000000e+000|1e-005|-1|wide\xe9|ls|hs]\n"},
 };
 
 class IdTimerLines : public FakeClockTest, public ::testing::WithParamInterface<LinesCase> {};
@@ -131,6 +139,23 @@ TEST_F(PrintTimerText, IsCutToTwoHundredFiftyFiveCharacters) {
     EXPECT_EQ(output.Debugger().substr(0, expected.size() + 1), expected + "-") << length;
     EXPECT_EQ(output.Log(), output.Debugger()) << length;
   }
+}
+
+TEST_F(PrintTimerText, NInEveryFormIsRefusedAndWritesNothing) {
+  const char *const formats[] = {
+#define WRITE_THROUGH_FORMAT(text) text,
+#include "data/format_write_through.inc"
+#undef WRITE_THROUGH_FORMAT
+  };
+  TimerOutput output;
+  for (const char *format : formats) {
+    int target = 77;
+    PrintTimer(S(format), &target);
+    EXPECT_EQ(target, 77) << format << " wrote through its argument";
+  }
+  PrintTimer(S("end\n"));
+  FlushThroughAReport();
+  EXPECT_EQ(output.Debugger().substr(0, 4), "end\n");
 }
 
 TEST_F(PrintTimerText, ANullFormatWritesNothing) {

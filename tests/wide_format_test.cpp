@@ -1,6 +1,8 @@
-// The wide formatting engine of the Linux platform layer: every case of
-// data/wide_format_cases.inc against the texts the Windows runtime wrote for
-// it, then what only the engine decides (refusals, bounds, huge fields).
+// The formatting of the platform layer (on Linux the library's own engine, on
+// Windows the runtime behind the library's refusals): every case of
+// data/wide_format_cases.inc and data/narrow_format_cases.inc against the
+// texts the Windows runtime wrote for it, the refusal of %n in every form,
+// then what only the engine decides (bounds, huge fields, counted strings).
 #include "platform/Platform.h"
 
 #include <ZEBError/ZEBErrorTypes.h>
@@ -9,6 +11,7 @@
 
 #include <climits>
 #include <cstdarg>
+#include <cstring>
 #include <fstream>
 #include <math.h>
 #include <stddef.h>
@@ -81,9 +84,11 @@ std::u16string Unescape(const std::string &text) {
   return out;
 }
 
-std::vector<Outcome> LoadExpected() {
+// The expected outcomes of one table: "wide" or "narrow".
+std::vector<Outcome> LoadExpected(const char *table) {
   const char *name = sizeof(void *) == 8 ? "win64" : "win32";
-  std::ifstream in(std::string(ZEB_TEST_DATA_DIR "/wide_format_expected_") + name + ".txt");
+  std::ifstream in(std::string(ZEB_TEST_DATA_DIR "/") + table + "_format_expected_" + name +
+                   ".txt");
   std::vector<Outcome> rows;
   std::string line;
   while (std::getline(in, line)) {
@@ -125,6 +130,26 @@ Outcome Run(const char16_t *format, ...) {
   return outcome;
 }
 
+std::u16string Widened(const char *text, std::size_t length) {
+  std::u16string out;
+  for (std::size_t i = 0; i < length; ++i)
+    out += static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+  return out;
+}
+
+// One narrow case through _vsnprintf: its result, and the text it left (up
+// to the terminator when it failed).
+Outcome RunNarrow(const char *format, ...) {
+  std::vector<char> buffer(4096, '\x7F');
+  buffer.back() = 0;
+  va_list args;
+  va_start(args, format);
+  const int n = zeb::platform::_vsnprintf(buffer.data(), buffer.size() - 1, format, args);
+  va_end(args);
+  const std::size_t length = n >= 0 ? static_cast<std::size_t>(n) : std::strlen(buffer.data());
+  return {n, Widened(format, std::strlen(format)), Widened(buffer.data(), length)};
+}
+
 std::vector<Outcome> RunAllCases() {
   std::vector<Outcome> outcomes;
 #define WSTR(s) u##s
@@ -135,15 +160,35 @@ std::vector<Outcome> RunAllCases() {
   return outcomes;
 }
 
-TEST(WideFormat, EveryCaseAsTheWindowsRuntimeWritesIt) {
-  const std::vector<Outcome> expected = LoadExpected();
-  const std::vector<Outcome> actual = RunAllCases();
+std::vector<Outcome> RunAllNarrowCases() {
+  std::vector<Outcome> outcomes;
+#if defined(_WIN32)
+#define WSTR(s) L##s
+#else
+#define WSTR(s) u##s
+#endif
+#define NARROW_FORMAT_CASE(...) outcomes.push_back(RunNarrow(__VA_ARGS__));
+#include "data/narrow_format_cases.inc"
+#undef NARROW_FORMAT_CASE
+#undef WSTR
+  return outcomes;
+}
+
+void ExpectOutcomes(const std::vector<Outcome> &actual, const std::vector<Outcome> &expected) {
   ASSERT_EQ(actual.size(), expected.size()) << "regenerate the expected texts";
   for (std::size_t i = 0; i < actual.size(); ++i) {
     ASSERT_EQ(Escape(actual[i].format), Escape(expected[i].format)) << "case " << i;
     EXPECT_EQ(actual[i].count, expected[i].count) << Escape(actual[i].format);
     EXPECT_EQ(Escape(actual[i].text), Escape(expected[i].text)) << Escape(actual[i].format);
   }
+}
+
+TEST(WideFormat, EveryCaseAsTheWindowsRuntimeWritesIt) {
+  ExpectOutcomes(RunAllCases(), LoadExpected("wide"));
+}
+
+TEST(NarrowFormat, EveryCaseAsTheWindowsRuntimeWritesIt) {
+  ExpectOutcomes(RunAllNarrowCases(), LoadExpected("narrow"));
 }
 
 int Count(const char16_t *format, ...) {
@@ -178,6 +223,46 @@ std::u16string Text(const char16_t *format, ...) {
   va_end(args);
   text.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
   return text;
+}
+
+int Narrow(char *buffer, std::size_t count, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = zeb::platform::_vsnprintf(buffer, count, format, args);
+  va_end(args);
+  return n;
+}
+
+struct WriteThrough {
+  const char *narrow;
+  const char16_t *wide;
+};
+const WriteThrough kWriteThrough[] = {
+#define WRITE_THROUGH_FORMAT(text) {text, u"" text},
+#include "data/format_write_through.inc"
+#undef WRITE_THROUGH_FORMAT
+};
+
+TEST(FormatRefusal, NInEveryFormIsRefusedAndWritesNothing) {
+  for (const WriteThrough &format : kWriteThrough) {
+    int target = 77;
+    char narrow[16] = "untouched";
+    EXPECT_EQ(Narrow(narrow, sizeof(narrow), format.narrow, &target), -1) << format.narrow;
+    EXPECT_STREQ(narrow, "") << format.narrow;
+
+    char16_t wide[16] = u"untouched";
+    EXPECT_EQ(Count(format.wide, &target), -1) << format.narrow;
+    EXPECT_EQ(Counted(wide, 16, format.wide, &target), -1) << format.narrow;
+    EXPECT_EQ(wide[0], 0) << format.narrow;
+    wide[0] = u'x';
+    EXPECT_EQ(Legacy(wide, format.wide, &target), -1) << format.narrow;
+    EXPECT_EQ(wide[0], 0) << format.narrow;
+    EXPECT_EQ(target, 77) << format.narrow << " wrote through its argument";
+  }
+  char narrow[4] = "abc";
+  EXPECT_EQ(Narrow(narrow, sizeof(narrow), nullptr), -1);
+  EXPECT_STREQ(narrow, "");
+  EXPECT_EQ(Narrow(narrow, sizeof(narrow), "%2147483648d", 1), -1);
 }
 
 TEST(WideFormat, NullAndWriteThroughFormatsAreRefused) {
@@ -236,7 +321,62 @@ TEST(WideFormat, HugeFieldsAreMeasuredWithoutBeingBuilt) {
   EXPECT_EQ(Text(u"%.40I64x", 0xABCull), std::u16string(37, u'0') + u"abc");
 }
 
-#if !defined(_WIN32) // the engine's own conversion; Windows has the runtime's
+#if !defined(_WIN32) // what the engine alone decides
+// The narrow text of a call, or "<-1>" with what it left when it failed.
+std::string NarrowText(const char *format, ...) {
+  char buffer[256];
+  std::memset(buffer, 0x7F, sizeof(buffer));
+  va_list args;
+  va_start(args, format);
+  int n = zeb::platform::_vsnprintf(buffer, sizeof(buffer) - 1, format, args);
+  va_end(args);
+  buffer[sizeof(buffer) - 1] = 0;
+  return n < 0 ? "<-1>" + std::string(buffer) : std::string(buffer, static_cast<std::size_t>(n));
+}
+
+// ANSI_STRING and UNICODE_STRING: lengths in bytes, buffers not terminated.
+struct AnsiString {
+  unsigned short Length, MaximumLength;
+  const char *Buffer;
+};
+struct UnicodeString {
+  unsigned short Length, MaximumLength;
+  const char16_t *Buffer;
+};
+
+TEST(CountedString, ZWritesTheCountedUnitsInEitherWidth) {
+  const AnsiString ansi{3, 6, "abcdef"};
+  const UnicodeString unicode{6, 12, u"uvwxyz"};
+  const UnicodeString euro{4, 4, u"\u00e9\u20ac"};
+  const AnsiString noBuffer{3, 6, nullptr};
+  const AnsiString empty{0, 0, "abc"};
+  const void *none = nullptr;
+
+  EXPECT_EQ(Text(u"[%Z|%hZ|%wZ|%lZ|%wZ|%Z]", &ansi, &ansi, &unicode, &unicode, &euro, &empty),
+            u"[abc|abc|uvw|uvw|\u00e9\u20ac|]");
+  EXPECT_EQ(
+      Text(u"[%5Z|%-5Z|%.2Z|%.1wZ|%05wZ|%*Z]", &ansi, &ansi, &ansi, &unicode, &unicode, 4, &ansi),
+      u"[  abc|abc  |ab|u|00uvw| abc]");
+  EXPECT_EQ(Text(u"[%Z|%wZ|%Z|%.3Z]", none, none, &noBuffer, none), u"[(null)|(null)|(null)|(nu]");
+
+  EXPECT_EQ(NarrowText("[%Z|%hZ|%wZ|%-4wZ|%Z]", &ansi, &ansi, &unicode, &unicode, none),
+            "[abc|abc|uvw|uvw |(null)]");
+  // A wide unit without a narrow form ends the narrow text, as with %S.
+  EXPECT_EQ(NarrowText("[%Z|%wZ]", &ansi, &euro), "<-1>[abc|");
+
+  // A wide length that is not a whole number of units is refused.
+  const UnicodeString odd{5, 12, u"uvwxyz"};
+  EXPECT_EQ(Count(u"[%wZ]", &odd), -1);
+  EXPECT_EQ(Text(u"[%wZ]", &odd), u"");
+  EXPECT_EQ(NarrowText("[%wZ]", &odd), "<-1>");
+}
+
+TEST(NarrowFormat, AWideCharacterWithoutANarrowFormIsLeftOut) {
+  // The runtime writes the padding in front of the missing character but
+  // does not count it; the engine counts what it writes.
+  EXPECT_EQ(NarrowText("[%C|%3C|%03C|%-3C|x]", 0x20AC, 0x20AC, 0x141, 0x141), "[|  |00||x]");
+}
+
 TEST(WideFormat, NarrowTextWidensByteForByte) {
   char16_t out[8];
   std::fill(std::begin(out), std::end(out), u'#');

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Regenerates tests/data/wide_format_expected_win32.txt and _win64.txt: the
-# cases of tests/data/wide_format_cases.inc formatted by the Windows runtime
-# (msvcrt's _vscwprintf/_vsnwprintf), built with MinGW and run under Wine.
+# Regenerates tests/data/wide_format_expected_win32.txt and _win64.txt and
+# narrow_format_expected_win32.txt and _win64.txt: the cases of
+# tests/data/wide_format_cases.inc and narrow_format_cases.inc formatted by
+# the Windows runtime (msvcrt's _vscwprintf/_vsnwprintf and _vsnprintf),
+# built with MinGW and run under Wine.
 # Needs MinGW-w64 and Wine: dpkg --add-architecture i386 && apt-get update &&
 #   apt-get install -y mingw-w64 wine wine64 wine32:i386
 set -euo pipefail
@@ -19,8 +21,12 @@ for target in i686:win32 x86_64:win64; do
     -static -static-libgcc -static-libstdc++ \
     -I"$root/Utilities/Src/ZEBError/include" -I"$root/tests/data" \
     "$root/tools/wide_format_cases/wide_format_cases.cpp" -o "$work/cases_$name.exe"
-  timeout 120 wine "$work/cases_$name.exe" "Z:${work//\//\\}\\$name.txt" </dev/null
-  { echo "# tests/data/wide_format_cases.inc as msvcrt formats it ($name; tools/wide_format_cases)"
-    cat "$work/$name.txt"; } >"$root/tests/data/wide_format_expected_$name.txt"
-  echo "wrote tests/data/wide_format_expected_$name.txt ($(grep -vc '^#' "$root/tests/data/wide_format_expected_$name.txt") cases)"
+  timeout 120 wine "$work/cases_$name.exe" "Z:${work//\//\\}\\wide_$name.txt" \
+    "Z:${work//\//\\}\\narrow_$name.txt" </dev/null
+  for width in wide narrow; do
+    out="$root/tests/data/${width}_format_expected_$name.txt"
+    { echo "# tests/data/${width}_format_cases.inc as msvcrt formats it ($name; tools/wide_format_cases)"
+      cat "$work/${width}_$name.txt"; } >"$out"
+    echo "wrote tests/data/${width}_format_expected_$name.txt ($(grep -vc '^#' "$out") cases)"
+  done
 done

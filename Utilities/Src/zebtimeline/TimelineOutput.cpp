@@ -166,6 +166,24 @@ void WriteTraceJson(const Timeline &model, Output &out) {
   JsonTexts texts(model);
   const ReportClock clock(model);
   constexpr int kIdPid = 2;
+  // Id timers: drawn ending at the end of the report written before them.
+  std::vector<std::pair<std::int64_t, std::int64_t>> idSpans;
+  std::vector<std::size_t> idIndex;
+  // An id timer longer than the time before its report moves everything
+  // later, so that no event starts before 0.
+  std::int64_t shift = 0;
+  for (std::size_t i = 0; i < model.idTimers.size(); ++i) {
+    const IdTimer &timer = model.idTimers[i];
+    std::int64_t end = 0;
+    if (timer.report >= 0) {
+      const Report &report = model.reports[static_cast<std::size_t>(timer.report)];
+      end = clock.StartOf(report) + report.duration;
+    }
+    const std::int64_t duration = timer.found ? std::max<std::int64_t>(timer.duration, 0) : 0;
+    idSpans.emplace_back(end - duration, duration);
+    idIndex.push_back(i);
+    shift = std::max(shift, duration - end);
+  }
   out.Put("{\"displayTimeUnit\":\"ms\",\"traceEvents\":[\n");
   out.Put("{\"name\":\"process_name\",\"ph\":\"M\",\"pid\":1,\"tid\":0,"
           "\"args\":{\"name\":\"Step timer reports\"}}");
@@ -184,7 +202,7 @@ void WriteTraceJson(const Timeline &model, Output &out) {
     out.Put(",\"args\":{\"sort_index\":");
     out.Int(tid);
     out.Put("}}");
-    const std::int64_t reportStart = clock.StartOf(report);
+    const std::int64_t reportStart = clock.StartOf(report) + shift;
     for (const Span &span : report.spans) {
       out.Put(",\n{\"name\":");
       out.Put(texts[span.IsTimer() ? span.name : span.step]);
@@ -192,7 +210,8 @@ void WriteTraceJson(const Timeline &model, Output &out) {
                              : ",\"cat\":\"step\",\"ph\":\"X\",\"ts\":");
       out.Int((reportStart + span.start) * 1000);
       out.Put(",\"dur\":");
-      out.Int(span.duration * 1000);
+      // A clock that went back gives a negative lap; a trace has no such time.
+      out.Int(std::max<std::int64_t>(span.duration, 0) * 1000);
       out.Put(",\"pid\":1,\"tid\":");
       out.Int(tid);
       out.Put(",\"args\":{\"timer\":");
@@ -207,20 +226,6 @@ void WriteTraceJson(const Timeline &model, Output &out) {
     }
   }
 
-  // Id timers: drawn ending at the end of the report written before them.
-  std::vector<std::pair<std::int64_t, std::int64_t>> idSpans;
-  std::vector<std::size_t> idIndex;
-  for (std::size_t i = 0; i < model.idTimers.size(); ++i) {
-    const IdTimer &timer = model.idTimers[i];
-    std::int64_t end = 0;
-    if (timer.report >= 0) {
-      const Report &report = model.reports[static_cast<std::size_t>(timer.report)];
-      end = clock.StartOf(report) + report.duration;
-    }
-    const std::int64_t duration = timer.found ? std::max<std::int64_t>(timer.duration, 0) : 0;
-    idSpans.emplace_back(end - duration, duration);
-    idIndex.push_back(i);
-  }
   const std::vector<int> tracks = IdTracks(idSpans);
   int trackCount = 0;
   for (int t : tracks)
@@ -240,13 +245,13 @@ void WriteTraceJson(const Timeline &model, Output &out) {
       out.Put(JsonString("Id " + std::to_string(timer.id) + " " +
                          std::string(model.Text(timer.startText))));
       out.Put(",\"cat\":\"id\",\"ph\":\"X\",\"ts\":");
-      out.Int(idSpans[i].first * 1000);
+      out.Int((idSpans[i].first + shift) * 1000);
       out.Put(",\"dur\":");
       out.Int(idSpans[i].second * 1000);
     } else {
       out.Put(JsonString("Id " + std::to_string(timer.id) + " not found"));
       out.Put(",\"cat\":\"id\",\"ph\":\"i\",\"s\":\"t\",\"ts\":");
-      out.Int(idSpans[i].first * 1000);
+      out.Int((idSpans[i].first + shift) * 1000);
     }
     out.Put(",\"pid\":");
     out.Int(kIdPid);

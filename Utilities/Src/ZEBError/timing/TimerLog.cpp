@@ -128,7 +128,7 @@ void TimerPrintV(const char *format, va_list args) {
   // The line is formatted on the caller's stack: no text is shared between
   // calls, even after detach, when there is no lock any more.
   char line[kTimerLineSize];
-  _vsnprintf(line, kTimerLineSize - 1, format, args);
+  zeb::platform::_vsnprintf(line, kTimerLineSize - 1, format, args);
   line[kTimerLineSize - 1] = '\0';
   // As text: a zero that a directive wrote ends it.
   Emit(line, std::strlen(line), lock.Held());

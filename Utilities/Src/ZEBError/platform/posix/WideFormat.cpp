@@ -1,5 +1,6 @@
-// The wide formatting engine: directives, integers, characters, strings and
-// pointers. Floating-point conversions are in WideFormatFloat.cpp.
+// The formatting engine, for narrow and wide text: directives, integers,
+// characters, strings, counted strings and pointers. Floating-point
+// conversions are in WideFormatFloat.cpp.
 #include "WideFormat.h"
 #include "WideFormatOutput.h"
 
@@ -18,103 +19,27 @@ struct Arguments {
   va_list list;
 };
 
-enum class Size { Default, Short, Long };
-
-// What the size prefixes of one directive said.
-struct Sizes {
-  Size size = Size::Default; // h, l and L: the last one counts
-  bool wide64 = false;       // ll, I64, j: 64 bits, stronger than h
-  bool native = false;       // I, z, t: pointer-sized
-  bool wideText = false;     // w: a wide string or character
+// How formatting one text ended.
+enum class Status {
+  Ok,
+  Refused,       // the format cannot be used: the text is empty
+  Unconvertible, // a wide argument has no narrow form: the text ends there
 };
 
-constexpr std::size_t kMaxField = INT_MAX;
-
-bool IsIntegerConversion(WCHAR c) {
-  return c == u'd' || c == u'i' || c == u'o' || c == u'u' || c == u'x' || c == u'X';
-}
-bool IsDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
-
-// Adds decimal digits to `value`; false when it passes kMaxField.
-bool ReadNumber(const WCHAR *&p, std::size_t &value) {
-  for (; IsDigit(*p); ++p) {
-    value = value * 10 + static_cast<std::size_t>(*p - u'0');
-    if (value > kMaxField)
-      return false;
-  }
-  return true;
-}
-
-void ReadSizes(const WCHAR *&p, Sizes &sizes) {
-  for (;;) {
-    switch (*p) {
-    case u'h':
-      sizes.size = Size::Short;
-      ++p;
-      continue;
-    case u'l':
-      if (p[1] == u'l') {
-        sizes.wide64 = true;
-        p += 2;
-      } else {
-        sizes.size = Size::Long;
-        ++p;
-      }
-      continue;
-    case u'L':
-      sizes.size = Size::Default;
-      ++p;
-      continue;
-    case u'w':
-      sizes.wideText = true;
-      ++p;
-      continue;
-    case u'j':
-      sizes.wide64 = true;
-      ++p;
-      continue;
-    case u'F': // far and near pointers: nothing on a flat memory model
-    case u'N':
-      ++p;
-      continue;
-    case u'I':
-      if (p[1] == u'6' && p[2] == u'4') {
-        sizes.wide64 = true;
-        p += 3;
-        continue;
-      }
-      if (p[1] == u'3' && p[2] == u'2') {
-        p += 3;
-        continue;
-      }
-      [[fallthrough]];
-    case u'z':
-    case u't':
-      // Only a size before an integer conversion; else the letter itself
-      // is the (unknown) conversion.
-      if (!IsIntegerConversion(p[1]))
-        return;
-      sizes.native = true;
-      ++p;
-      continue;
-    default:
-      return;
-    }
-  }
-}
-
-void PutInteger(Output &out, const Spec &spec, const Sizes &sizes, Arguments &args) {
-  const WCHAR c = spec.conversion;
-  const bool isSigned = c == u'd' || c == u'i';
-  const bool is64 = sizes.wide64 || (sizes.native && sizeof(void *) == 8);
+template <typename Char>
+void PutInteger(Output<Char> &out, const Directive &spec, Arguments &args) {
+  const char32_t c = spec.conversion;
+  const bool isSigned = c == U'd' || c == U'i';
+  const bool is64 = spec.wide64 || (spec.native && sizeof(void *) == 8);
+  const bool isShort = spec.size == format::Size::Short;
   unsigned long long magnitude = 0;
   bool negative = false;
   if (isSigned) {
     long long value;
     if (is64)
-      value = sizes.native && !sizes.wide64 ? va_arg(args.list, std::ptrdiff_t)
-                                            : va_arg(args.list, long long);
-    else if (sizes.size == Size::Short)
+      value = spec.native && !spec.wide64 ? va_arg(args.list, std::ptrdiff_t)
+                                          : va_arg(args.list, long long);
+    else if (isShort)
       value = static_cast<short>(va_arg(args.list, int));
     else
       value = va_arg(args.list, int);
@@ -122,16 +47,16 @@ void PutInteger(Output &out, const Spec &spec, const Sizes &sizes, Arguments &ar
     magnitude = negative ? 0ull - static_cast<unsigned long long>(value)
                          : static_cast<unsigned long long>(value);
   } else if (is64) {
-    magnitude = sizes.native && !sizes.wide64 ? va_arg(args.list, std::size_t)
-                                              : va_arg(args.list, unsigned long long);
-  } else if (sizes.size == Size::Short) {
+    magnitude = spec.native && !spec.wide64 ? va_arg(args.list, std::size_t)
+                                            : va_arg(args.list, unsigned long long);
+  } else if (isShort) {
     magnitude = static_cast<unsigned short>(va_arg(args.list, unsigned int));
   } else {
     magnitude = va_arg(args.list, unsigned int);
   }
 
-  const unsigned base = c == u'o' ? 8 : (c == u'x' || c == u'X') ? 16 : 10;
-  const char *digitSet = c == u'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+  const unsigned base = c == U'o' ? 8 : (c == U'x' || c == U'X') ? 16 : 10;
+  const char *digitSet = c == U'X' ? "0123456789ABCDEF" : "0123456789abcdef";
   char digits[24];
   std::size_t length = 0;
   char *end = digits + sizeof(digits);
@@ -155,7 +80,7 @@ void PutInteger(Output &out, const Spec &spec, const Sizes &sizes, Arguments &ar
   if (spec.alt && magnitude != 0) {
     if (base == 16) {
       prefix[prefixLength++] = '0';
-      prefix[prefixLength++] = c == u'X' ? 'X' : 'x';
+      prefix[prefixLength++] = c == U'X' ? 'X' : 'x';
     } else if (base == 8 && zeros == 0) {
       zeros = 1; // the first digit of an alternate octal is a zero
     }
@@ -175,39 +100,101 @@ template <typename Unit> std::size_t BoundedLength(const Unit *text, long long p
   return n;
 }
 
-// Whether %s/%S/%c/%C of this directive is wide text.
-bool IsWideText(const Spec &spec, const Sizes &sizes) {
-  if (sizes.wideText || sizes.size == Size::Long)
+// Whether %s, %S, %c, %C or %Z of this directive is wide text: as the size
+// says, else the lower-case conversions are text of the format's own width
+// and the upper-case ones of the other width (%Z alone is narrow).
+template <typename Char> bool IsWideText(const Directive &spec) {
+  if (spec.wideText || spec.size == format::Size::Long)
     return true;
-  if (sizes.size == Size::Short)
+  if (spec.size == format::Size::Short || spec.conversion == U'Z')
     return false;
-  return spec.conversion == u's' || spec.conversion == u'c';
+  const bool lower = spec.conversion == U's' || spec.conversion == U'c';
+  return lower == (sizeof(Char) == sizeof(WCHAR));
 }
 
-void PutString(Output &out, const Spec &spec, const Sizes &sizes, Arguments &args) {
+// One text field of `length` units. Wide text without a narrow form writes
+// only the padding in front of the field, as the runtime does, and gives false.
+template <typename Char, typename Unit>
+bool PutText(Output<Char> &out, const Directive &spec, const Unit *text, std::size_t length) {
+  if (!Output<Char>::Narrowable(text, length)) {
+    if (!spec.left && spec.width > length)
+      out.Repeat(spec.zero ? '0' : ' ', spec.width - length);
+    return false;
+  }
+  PutField(out, spec, {}, 0, text, length, spec.zero);
+  return true;
+}
+
+template <typename Char>
+Status PutString(Output<Char> &out, const Directive &spec, Arguments &args) {
   const void *text = va_arg(args.list, const void *);
+  bool ok;
   if (!text) {
     static const char kNull[] = "(null)";
-    PutField(out, spec, {}, 0, kNull, BoundedLength(kNull, spec.precision), spec.zero);
-  } else if (IsWideText(spec, sizes)) {
+    ok = PutText(out, spec, kNull, BoundedLength(kNull, spec.precision));
+  } else if (IsWideText<Char>(spec)) {
     auto wide = static_cast<const WCHAR *>(text);
-    PutField(out, spec, {}, 0, wide, BoundedLength(wide, spec.precision), spec.zero);
+    ok = PutText(out, spec, wide, BoundedLength(wide, spec.precision));
   } else {
     auto narrow = static_cast<const char *>(text);
-    PutField(out, spec, {}, 0, narrow, BoundedLength(narrow, spec.precision), spec.zero);
+    ok = PutText(out, spec, narrow, BoundedLength(narrow, spec.precision));
   }
+  return ok ? Status::Ok : Status::Unconvertible;
 }
 
-void PutCharacter(Output &out, const Spec &spec, const Sizes &sizes, Arguments &args) {
+// The layout of ANSI_STRING and UNICODE_STRING: the length and capacity in
+// bytes, then the buffer, which need not be terminated.
+struct CountedString {
+  unsigned short Length;
+  unsigned short MaximumLength;
+  const void *Buffer;
+};
+
+// %Z: the Length bytes of a counted string, cut by the precision; "(null)"
+// for a null structure or buffer. A wide length that is not a whole number
+// of units is refused.
+template <typename Char>
+Status PutCountedString(Output<Char> &out, const Directive &spec, Arguments &args) {
+  auto counted = va_arg(args.list, const CountedString *);
+  const bool wide = IsWideText<Char>(spec);
+  if (counted && wide && counted->Length % sizeof(WCHAR) != 0)
+    return Status::Refused;
+  std::size_t length = 0;
+  if (counted && counted->Buffer)
+    length = wide ? counted->Length / sizeof(WCHAR) : counted->Length;
+  if (spec.precision >= 0 && static_cast<std::size_t>(spec.precision) < length)
+    length = static_cast<std::size_t>(spec.precision);
+  bool ok;
+  if (!counted || !counted->Buffer) {
+    static const char kNull[] = "(null)";
+    ok = PutText(out, spec, kNull, BoundedLength(kNull, spec.precision));
+  } else if (wide) {
+    ok = PutText(out, spec, static_cast<const WCHAR *>(counted->Buffer), length);
+  } else {
+    ok = PutText(out, spec, static_cast<const char *>(counted->Buffer), length);
+  }
+  return ok ? Status::Ok : Status::Unconvertible;
+}
+
+// A wide character that has no narrow form leaves out the character (and
+// any padding after it), and the text goes on.
+template <typename Char>
+void PutCharacter(Output<Char> &out, const Directive &spec, Arguments &args) {
   int value = va_arg(args.list, int);
-  WCHAR unit = IsWideText(spec, sizes) ? static_cast<WCHAR>(value & 0xFFFF)
-                                       : Output::Widen(static_cast<char>(value));
-  PutField(out, spec, {}, 0, &unit, spec.precision == 0 ? 0 : 1, spec.zero);
+  const std::size_t length = spec.precision == 0 ? 0 : 1;
+  if (IsWideText<Char>(spec)) {
+    const WCHAR unit = static_cast<WCHAR>(value & 0xFFFF);
+    PutText(out, spec, &unit, length);
+  } else {
+    const char unit = static_cast<char>(value);
+    PutField(out, spec, {}, 0, &unit, length, spec.zero);
+  }
 }
 
 // The pointer's digits (with "0X" for '#') are laid out as a string: the
 // precision cuts them and the '0' flag does not pad.
-void PutPointer(Output &out, const Spec &spec, Arguments &args) {
+template <typename Char>
+void PutPointer(Output<Char> &out, const Directive &spec, Arguments &args) {
   auto value = reinterpret_cast<std::uintptr_t>(va_arg(args.list, const void *));
   char text[2 + 2 * sizeof(void *)];
   std::size_t n = 0;
@@ -222,160 +209,142 @@ void PutPointer(Output &out, const Spec &spec, Arguments &args) {
   PutField(out, spec, {}, 0, text, n, false);
 }
 
-// Formats the whole text into `out`; false when the format is refused.
-bool FormatAll(Output &out, const WCHAR *format, Arguments &args) {
-  const WCHAR *p = format;
+// Formats the whole text into `out`.
+template <typename Char> Status FormatAll(Output<Char> &out, const Char *format, Arguments &args) {
+  const Char *p = format;
   for (;;) {
-    const WCHAR *literal = p;
-    while (*p && *p != u'%')
+    const Char *literal = p;
+    while (*p && *p != '%')
       ++p;
     out.Append(literal, static_cast<std::size_t>(p - literal));
     if (!*p)
-      return true;
+      return Status::Ok;
     ++p; // the '%'
-    if (*p == u'%') {
-      out.Put(u'%');
-      ++p;
-      continue;
-    }
 
-    Spec spec;
-    for (;; ++p) {
-      if (*p == u'-')
-        spec.left = true;
-      else if (*p == u'+')
-        spec.plus = true;
-      else if (*p == u' ')
-        spec.space = true;
-      else if (*p == u'#')
-        spec.alt = true;
-      else if (*p == u'0')
-        spec.zero = true;
-      else
-        break;
-    }
-    if (*p == u'*') {
-      long long width = va_arg(args.list, int);
-      if (width < 0) {
-        spec.left = true;
-        width = -width;
-      }
-      if (width > static_cast<long long>(kMaxField))
-        return false;
-      spec.width = static_cast<std::size_t>(width);
-      ++p;
-    }
-    // Digits after '*' still add to the width, as in the Windows runtime.
-    if (!ReadNumber(p, spec.width))
-      return false;
-    if (*p == u'.') {
-      ++p;
-      if (*p == u'*') {
-        int precision = va_arg(args.list, int);
-        spec.precision = precision < 0 ? -1 : precision;
-        ++p;
-      } else {
-        std::size_t precision = 0;
-        if (!ReadNumber(p, precision))
-          return false;
-        spec.precision = static_cast<long long>(precision);
-      }
-    }
-    Sizes sizes;
-    ReadSizes(p, sizes);
-
-    spec.conversion = *p;
+    Directive spec;
+    if (format::ScanDirective(p, spec, [&] { return va_arg(args.list, int); }) != format::Scan::Ok)
+      return Status::Refused;
+    Status status = Status::Ok;
     switch (spec.conversion) {
     case 0: // the format ends inside a directive: nothing more is written
-      return true;
-    case u'd':
-    case u'i':
-    case u'o':
-    case u'u':
-    case u'x':
-    case u'X':
-      PutInteger(out, spec, sizes, args);
+      return Status::Ok;
+    case U'd':
+    case U'i':
+    case U'o':
+    case U'u':
+    case U'x':
+    case U'X':
+      PutInteger(out, spec, args);
       break;
-    case u's':
-    case u'S':
-      PutString(out, spec, sizes, args);
+    case U's':
+    case U'S':
+      status = PutString(out, spec, args);
       break;
-    case u'c':
-    case u'C':
-      PutCharacter(out, spec, sizes, args);
+    case U'Z':
+      status = PutCountedString(out, spec, args);
       break;
-    case u'p':
+    case U'c':
+    case U'C':
+      PutCharacter(out, spec, args);
+      break;
+    case U'p':
       PutPointer(out, spec, args);
       break;
-    case u'e':
-    case u'E':
-    case u'f':
-    case u'g':
-    case u'G':
-    case u'a':
-    case u'A':
+    case U'e':
+    case U'E':
+    case U'f':
+    case U'g':
+    case U'G':
+    case U'a':
+    case U'A':
       PutFloating(out, spec, va_arg(args.list, double));
       break;
-    case u'n':
-      return false;
-    case u'%': // a '%' after flags, width or size writes nothing
+    case U'n':
+      return Status::Refused;
+    case U'%': // "%%"
+      out.Put(U'%');
       break;
     default:
       out.Put(spec.conversion);
       break;
     }
+    if (status != Status::Ok)
+      return status;
     ++p;
   }
 }
 
-// Runs the engine over a copy of `args`; the count, or -1 when refused or
-// longer than an int can say.
-long long Format(WCHAR *buffer, std::size_t capacity, const WCHAR *format, va_list args) {
+// What one run of the engine gave: the units the text has (or had when it
+// stopped), and how it ended; Refused too for a text longer than INT_MAX.
+struct Result {
+  std::size_t count;
+  Status status;
+};
+
+// Runs the engine over a copy of `args`.
+template <typename Char>
+Result Format(Char *buffer, std::size_t capacity, const Char *format, va_list args) {
   if (!format)
-    return -1;
-  Output out(buffer, capacity);
+    return {0, Status::Refused};
+  Output<Char> out(buffer, capacity);
   Arguments copy;
   va_copy(copy.list, args);
-  bool ok;
+  Status status;
   try {
-    ok = FormatAll(out, format, copy);
+    status = FormatAll(out, format, copy);
   } catch (const std::bad_alloc &) {
-    ok = false; // a float's digits could not be held: as a refused format
+    status = Status::Refused; // a float's digits could not be held
   }
   va_end(copy.list);
-  if (!ok || out.Count() > static_cast<std::size_t>(INT_MAX))
+  if (out.Count() > static_cast<std::size_t>(INT_MAX))
+    status = Status::Refused;
+  return {out.Count(), status};
+}
+
+// The counted write shared by _vsnprintf and _vsnwprintf: a text shorter
+// than `count` gets its terminator; one of exactly `count` units has none;
+// a longer one is cut to `count` units and gives -1. A refused format leaves
+// an empty text; an argument without a narrow form ends the text where it
+// stands, and both give -1.
+template <typename Char>
+int CountedWrite(Char *buffer, std::size_t count, const Char *format, va_list args) {
+  if (!buffer && count > 0)
     return -1;
-  return static_cast<long long>(out.Count());
+  const Result result = Format(buffer, count, format, args);
+  const std::size_t end = result.status == Status::Refused ? 0 : result.count;
+  if (end < count)
+    buffer[end] = 0;
+  if (result.status != Status::Ok)
+    return -1;
+  return result.count <= count ? static_cast<int>(result.count) : -1;
 }
 
 } // namespace
 } // namespace wide_format
 
 int _vscwprintf(const WCHAR *format, va_list args) {
-  return static_cast<int>(wide_format::Format(nullptr, 0, format, args));
+  const wide_format::Result result = wide_format::Format<WCHAR>(nullptr, 0, format, args);
+  return result.status == wide_format::Status::Ok ? static_cast<int>(result.count) : -1;
 }
 
 int vswprintf(WCHAR *buffer, const WCHAR *format, va_list args) {
   if (!buffer)
     return -1;
-  long long n = wide_format::Format(buffer, SIZE_MAX, format, args);
-  buffer[n < 0 ? 0 : n] = 0;
-  return static_cast<int>(n);
+  const wide_format::Result result = wide_format::Format(buffer, SIZE_MAX, format, args);
+  if (result.status != wide_format::Status::Ok) {
+    buffer[0] = 0;
+    return -1;
+  }
+  buffer[result.count] = 0;
+  return static_cast<int>(result.count);
 }
 
 int _vsnwprintf(WCHAR *buffer, std::size_t count, const WCHAR *format, va_list args) {
-  if (!buffer && count > 0)
-    return -1;
-  long long n = wide_format::Format(buffer, count, format, args);
-  if (n < 0) {
-    if (count > 0)
-      buffer[0] = 0;
-    return -1;
-  }
-  auto length = static_cast<std::size_t>(n);
-  if (length < count)
-    buffer[length] = 0;
-  return length <= count ? static_cast<int>(length) : -1;
+  return wide_format::CountedWrite(buffer, count, format, args);
+}
+
+int _vsnprintf(char *buffer, std::size_t count, const char *format, va_list args) {
+  return wide_format::CountedWrite(buffer, count, format, args);
 }
 
 std::size_t mbstowcs(WCHAR *dest, const char *source, std::size_t count) {
@@ -386,7 +355,7 @@ std::size_t mbstowcs(WCHAR *dest, const char *source, std::size_t count) {
     return length;
   std::size_t n = length < count ? length : count;
   for (std::size_t i = 0; i < n; ++i)
-    dest[i] = wide_format::Output::Widen(source[i]);
+    dest[i] = wide_format::Output<WCHAR>::Convert(source[i]);
   if (n < count)
     dest[n] = 0;
   return n;

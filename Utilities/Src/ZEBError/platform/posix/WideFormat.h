@@ -1,9 +1,14 @@
-// The Windows runtime's wide formatting on 16-bit text. glibc's wide printf
-// works on 32-bit wchar_t and reads %s as a narrow string, so the library has
-// its own small engine with the Windows meaning of every directive:
+// The Windows runtime's formatting, narrow and wide, on 16-bit wide text.
+// glibc's printf family works on 32-bit wchar_t, reads %s of a wide format
+// as a narrow string and rounds and writes floats its own way, so the library
+// has its own small engine with the Windows meaning of every directive (the
+// directive is read by ../FormatDirective.h, which the Windows build uses too):
 //
-//   %s %c      a wide (16-bit) string / character; %S %C a narrow one
+//   %s %c      text of the format's own width; %S %C of the other width
 //   %hs %hc    narrow, %ls %lc %ws %wc wide, whatever the conversion's case
+//   %Z %hZ     a counted narrow string (ANSI_STRING); %wZ %lZ a counted wide
+//              one (UNICODE_STRING); lengths in bytes, a null structure or
+//              buffer writes "(null)", an odd wide length is refused
 //   %d %i %u %o %x %X, with the sizes h (16 bits), l (32 bits, as a Windows
 //              long), ll I64 j (64 bits), I z t (pointer-sized), I32 (32 bits)
 //   %e %E %f %g %G %a %A   doubles (an L size still means a double), three
@@ -12,12 +17,16 @@
 //   %p         the pointer as 2 * sizeof(void *) upper-case hex digits
 //   flags - + space # 0, width and precision as digits or *
 //
-// Narrow text (%S, %C and mbstowcs) is read as the runtime's "C" locale reads
-// it: each byte becomes the 16-bit unit of the same value.
+// Text changes width as the runtime's "C" locale does it: each narrow byte
+// becomes the 16-bit unit of the same value, and a wide unit up to 0xFF the
+// byte of that value. A wide string with a larger unit has no narrow form:
+// the narrow text ends after the padding in front of it and the call fails
+// with -1; such a character (%C) writes only that padding and the text goes
+// on.
 //
 // A directive the runtime does not know writes its conversion character;
-// "%%" writes "%". %n, which would write through an argument, is refused:
-// the call fails with -1.
+// "%%" writes "%". %n in any form, which would write through an argument, is
+// refused: the call fails with -1.
 #pragma once
 
 #include "Types.h"
@@ -41,6 +50,10 @@ int vswprintf(WCHAR *buffer, const WCHAR *format, va_list args);
 // terminator and `count` is returned; a longer one is cut to `count` units
 // without a terminator and -1 is returned. -1 as well for a refused format.
 int _vsnwprintf(WCHAR *buffer, std::size_t count, const WCHAR *format, va_list args);
+
+// The narrow counterpart of _vsnwprintf, with the same results: at most
+// `count` characters, terminated when shorter, -1 when cut or refused.
+int _vsnprintf(char *buffer, std::size_t count, const char *format, va_list args);
 
 // Converts narrow text in the "C" locale (byte to unit of the same value).
 // Writes at most `count` units, the terminator included when it fits, and

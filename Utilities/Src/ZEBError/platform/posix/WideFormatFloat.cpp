@@ -1,4 +1,4 @@
-// Floating-point conversions of the wide formatting engine, as the Windows
+// Floating-point conversions of the formatting engine (narrow and wide), as the Windows
 // runtime writes them: at least three exponent digits, halves of the exact
 // binary value rounded away from zero, and infinities and NaNs as the digit
 // strings "1#INF", "1#QNAN" and (negative NaNs) "1#IND", which then pass
@@ -133,17 +133,17 @@ void StripZeros(Body &body) {
     body.head.pop_back();
 }
 
-Body Decimal(Digits d, const Spec &spec) {
-  const WCHAR c = spec.conversion;
-  const bool upper = c == u'E' || c == u'G';
+Body Decimal(Digits d, const Directive &spec) {
+  const char32_t c = spec.conversion;
+  const bool upper = c == U'E' || c == U'G';
   // '#' does nothing for infinities and NaNs.
   const bool alt = spec.alt && !d.special;
   long long precision = spec.precision < 0 ? 6 : spec.precision;
-  if (c == u'f') {
+  if (c == U'f') {
     Round(d, d.exponent + 1 + precision);
     return Fixed(d, precision, alt);
   }
-  if (c == u'e' || c == u'E') {
+  if (c == U'e' || c == U'E') {
     Round(d, precision + 1);
     Body body = Mantissa(d, precision, alt);
     body.tail = Exponent(d.exponent, upper ? 'E' : 'e', 3);
@@ -165,8 +165,8 @@ Body Decimal(Digits d, const Spec &spec) {
 }
 
 // %a: "1." and 13 hex digits of the fraction, the binary exponent in decimal.
-Body Hex(double magnitude, const Spec &spec, const char *special) {
-  const bool upper = spec.conversion == u'A';
+Body Hex(double magnitude, const Directive &spec, const char *special) {
+  const bool upper = spec.conversion == U'A';
   const char *hexDigits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   std::uint64_t bits;
   std::memcpy(&bits, &magnitude, sizeof(bits));
@@ -214,7 +214,7 @@ Body Hex(double magnitude, const Spec &spec, const char *special) {
 
 } // namespace
 
-void PutFloating(Output &out, const Spec &spec, double value) {
+template <typename Char> void PutFloating(Output<Char> &out, const Directive &spec, double value) {
   const bool negative = std::signbit(value);
   const double magnitude = std::fabs(value);
   const char *special = nullptr;
@@ -233,9 +233,9 @@ void PutFloating(Output &out, const Spec &spec, double value) {
     prefix[prefixLength++] = ' ';
 
   Body body;
-  if (spec.conversion == u'a' || spec.conversion == u'A') {
+  if (spec.conversion == U'a' || spec.conversion == U'A') {
     prefix[prefixLength++] = '0';
-    prefix[prefixLength++] = spec.conversion == u'A' ? 'X' : 'x';
+    prefix[prefixLength++] = spec.conversion == U'A' ? 'X' : 'x';
     body = Hex(magnitude, spec, special);
   } else if (special) {
     Digits d;
@@ -248,15 +248,18 @@ void PutFloating(Output &out, const Spec &spec, double value) {
   const std::size_t used = prefixLength + body.head.size() + body.zeros + body.tail.size();
   const std::size_t pad = spec.width > used ? spec.width - used : 0;
   if (!spec.left && !spec.zero)
-    out.Repeat(u' ', pad);
+    out.Repeat(' ', pad);
   out.Append(prefix, prefixLength);
   if (!spec.left && spec.zero)
-    out.Repeat(u'0', pad);
+    out.Repeat('0', pad);
   out.Append(body.head.data(), body.head.size());
-  out.Repeat(u'0', body.zeros);
+  out.Repeat('0', body.zeros);
   out.Append(body.tail.data(), body.tail.size());
   if (spec.left)
-    out.Repeat(u' ', pad);
+    out.Repeat(' ', pad);
 }
+
+template void PutFloating(Output<char> &, const Directive &, double);
+template void PutFloating(Output<WCHAR> &, const Directive &, double);
 
 } // namespace zeb::platform::wide_format

@@ -1,8 +1,9 @@
-// Inside the wide formatting engine: one parsed directive, the output that
-// counts every unit and stores those that fit, and the field layout shared
-// by all conversions.
+// Inside the formatting engine: the output that counts every unit and stores
+// those that fit, and the field layout shared by all conversions. `Char` is
+// the unit of the output: char for narrow text, WCHAR for wide text.
 #pragma once
 
+#include "../FormatDirective.h"
 #include "Types.h"
 
 #include <cstddef>
@@ -10,46 +11,51 @@
 
 namespace zeb::platform::wide_format {
 
-// One directive after its flags, width, precision and size prefixes.
-struct Spec {
-  bool left = false;  // '-'
-  bool plus = false;  // '+'
-  bool space = false; // ' '
-  bool alt = false;   // '#'
-  bool zero = false;  // '0'
-  std::size_t width = 0;
-  long long precision = -1; // -1: none given
-  WCHAR conversion = 0;
-};
+using format::Directive;
 
 // Counts every unit it is given and stores the first `capacity` of them.
 // Units past the capacity cost nothing, so measuring a huge text is cheap.
-class Output {
+template <typename Char> class Output {
 public:
-  Output(WCHAR *buffer, std::size_t capacity) : m_buffer(buffer), m_capacity(capacity) {}
+  Output(Char *buffer, std::size_t capacity) : m_buffer(buffer), m_capacity(capacity) {}
 
-  void Put(WCHAR unit) {
+  void Put(char32_t unit) {
     if (m_count < m_capacity)
-      m_buffer[m_count] = unit;
+      m_buffer[m_count] = static_cast<Char>(unit);
     ++m_count;
   }
-  void Repeat(WCHAR unit, std::size_t n) {
+  void Repeat(char unit, std::size_t n) {
     std::size_t room = Room(n);
     for (std::size_t i = 0; i < room; ++i)
-      m_buffer[m_count + i] = unit;
+      m_buffer[m_count + i] = static_cast<Char>(unit);
     m_count += n;
   }
-  // Narrow text is widened byte for byte ("C" locale).
+  // Narrow text is widened byte for byte ("C" locale); wide text written to
+  // a narrow output must have been checked with Narrowable first.
   template <typename Unit> void Append(const Unit *text, std::size_t n) {
     std::size_t room = Room(n);
     for (std::size_t i = 0; i < room; ++i)
-      m_buffer[m_count + i] = Widen(text[i]);
+      m_buffer[m_count + i] = Convert(text[i]);
     m_count += n;
   }
   std::size_t Count() const { return m_count; }
 
-  static WCHAR Widen(char c) { return static_cast<WCHAR>(static_cast<unsigned char>(c)); }
-  static WCHAR Widen(WCHAR c) { return c; }
+  static Char Convert(char c) { return static_cast<Char>(static_cast<unsigned char>(c)); }
+  static Char Convert(WCHAR c) { return static_cast<Char>(c); }
+
+  // Whether `n` wide units can be written to this output: in the "C" locale
+  // a narrow output holds the units up to 0xFF, each as the byte of its value.
+  static bool Narrowable(const WCHAR *text, std::size_t n) {
+    if constexpr (sizeof(Char) == 1) {
+      for (std::size_t i = 0; i < n; ++i)
+        if (text[i] > 0xFF)
+          return false;
+    }
+    (void)text;
+    (void)n;
+    return true;
+  }
+  static bool Narrowable(const char *, std::size_t) { return true; }
 
 private:
   std::size_t Room(std::size_t n) const {
@@ -58,7 +64,7 @@ private:
     return n < m_capacity - m_count ? n : m_capacity - m_count;
   }
 
-  WCHAR *m_buffer;
+  Char *m_buffer;
   std::size_t m_capacity;
   std::size_t m_count = 0;
 };
@@ -66,23 +72,23 @@ private:
 // Lays out one field: `prefix` (sign, "0x"), `zeros` leading zeros, `body`,
 // padded to the width with spaces, or with zeros after the prefix when the
 // '0' flag counts for this conversion.
-template <typename Unit>
-void PutField(Output &out, const Spec &spec, std::string_view prefix, std::size_t zeros,
+template <typename Char, typename Unit>
+void PutField(Output<Char> &out, const Directive &spec, std::string_view prefix, std::size_t zeros,
               const Unit *body, std::size_t length, bool zeroPadding) {
   std::size_t used = prefix.size() + zeros + length;
   std::size_t pad = spec.width > used ? spec.width - used : 0;
   if (!spec.left && !zeroPadding)
-    out.Repeat(u' ', pad);
+    out.Repeat(' ', pad);
   out.Append(prefix.data(), prefix.size());
   if (!spec.left && zeroPadding)
-    out.Repeat(u'0', pad);
-  out.Repeat(u'0', zeros);
+    out.Repeat('0', pad);
+  out.Repeat('0', zeros);
   out.Append(body, length);
   if (spec.left)
-    out.Repeat(u' ', pad);
+    out.Repeat(' ', pad);
 }
 
 // %e %E %f %g %G %a %A of one double.
-void PutFloating(Output &out, const Spec &spec, double value);
+template <typename Char> void PutFloating(Output<Char> &out, const Directive &spec, double value);
 
 } // namespace zeb::platform::wide_format

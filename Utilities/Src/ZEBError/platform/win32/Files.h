@@ -1,5 +1,6 @@
 // Windows: the timer log under the user's temporary folder, and the runtime
-// library's formatting and clock-text functions used by the timers.
+// library's clock-text functions used by the timers (their formatting is in
+// WideFormat.h).
 #pragma once
 
 #include <windows.h>
@@ -19,6 +20,5 @@ std::FILE *OpenLogFile(std::initializer_list<const char *> folders, const char *
 
 using ::_strdate;
 using ::_strtime;
-using ::_vsnprintf;
 
 } // namespace zeb::platform
