@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, when it is missing (Debian 12, as root).
 # Usage: scripts/deps.sh [--windows]
-#   --windows: also the MinGW-w64 cross compilers and Wine (32-bit), for the
-#              Windows DLL and its test suite.
+#   --windows: also the MinGW-w64 cross compilers and Wine (32-bit and
+#              64-bit), for the Windows DLLs and their test suites.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ python3 googletest libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev gettext)
@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ python3 googletest libgtest-dev libgmock-dev lib
 packages+=(libsystemd-dev python3-dbusmock dbus)
 packages+=(clang libclang-rt-14-dev) # the fuzz targets (libFuzzer)
 packages+=(chromium) # the timeline page opened headless by its test
-windows_packages=(mingw-w64 g++-mingw-w64-i686-posix wine wine64 wine32:i386)
+windows_packages=(mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64 wine32:i386)
 
 windows=0
 if [ "${1:-}" = --windows ]; then

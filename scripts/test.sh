@@ -4,7 +4,8 @@
 #   2. the same suite built with AddressSanitizer + UndefinedBehaviorSanitizer;
 #   3. the same suite built with ThreadSanitizer (tests labelled no-tsan left out);
 #   4. each fuzz target for 10 seconds (scripts/fuzz.sh);
-#   5. the 32-bit Windows build (MinGW-w64) and its suite under Wine.
+#   5. the 32-bit and the 64-bit Windows builds (MinGW-w64) and their suites
+#      under 32-bit and 64-bit Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh --windows
@@ -25,10 +26,13 @@ done
 echo "=== fuzz"
 bash scripts/fuzz.sh 10
 
-# The Windows DLL, ErrorStack.dll and the test programs, cross-built and run
-# under Wine in a prefix of the build folder (tests/windows/).
-echo "=== windows: build"
-cmake --preset windows >/dev/null
-cmake --build --preset windows
-echo "=== windows: test (under Wine)"
-ctest --preset windows
+# The Windows DLLs, ErrorStack.dll and the test programs, cross-built for
+# 32-bit and for 64-bit Windows and run under Wine, each in a prefix of its
+# own build folder (tests/windows/).
+for preset in windows windows64; do
+  echo "=== $preset: build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  echo "=== $preset: test (under Wine)"
+  ctest --preset "$preset"
+done

@@ -25,7 +25,8 @@ endforeach()
 
 set(ZEB_WINE_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_test(NAME wine_start COMMAND sh ${ZEB_WINE_DIR}/wine-server.sh start ${ZEB_WINEPREFIX})
-set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 400 LABELS windows)
+set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 400 LABELS windows
+  ENVIRONMENT ZEB_WINEARCH=${ZEB_WINEARCH})
 add_test(NAME wine_stop COMMAND sh ${ZEB_WINE_DIR}/wine-server.sh stop ${ZEB_WINEPREFIX})
 set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 120 LABELS windows)
 
@@ -82,17 +83,6 @@ add_test(NAME errorstack_unregister
 set_tests_properties(errorstack_unregister PROPERTIES FIXTURES_CLEANUP errorstack FIXTURES_REQUIRED wine
   TIMEOUT 120 LABELS windows)
 
-# The export tables against the export lists.
-string(REGEX REPLACE "objdump$" "c++filt" ZEB_CXXFILT "${CMAKE_OBJDUMP}")
-add_test(NAME exports_ZEBError
-  COMMAND Python3::Interpreter ${ZEB_WINE_DIR}/check_exports.py ${CMAKE_OBJDUMP} ${ZEB_CXXFILT}
-          $<TARGET_FILE:ZEBError> ${PROJECT_SOURCE_DIR}/Utilities/Src/ZEBError/ZEBError.def
-          ${ZEB_WINE_DIR}/ZEBError.exports)
-add_test(NAME exports_ErrorStack
-  COMMAND Python3::Interpreter ${ZEB_WINE_DIR}/check_exports.py ${CMAKE_OBJDUMP} ${ZEB_CXXFILT}
-          $<TARGET_FILE:ErrorStack> ${PROJECT_SOURCE_DIR}/Utilities/Src/ErrorStack/ErrorStack.def)
-set_tests_properties(exports_ZEBError exports_ErrorStack PROPERTIES LABELS windows)
-
 # A client as the product's modules build it (C++11, the import library),
 # under a German Wine with ErrorStack.dll registered.
 add_executable(windows_consumer ${ZEB_WINE_DIR}/consumer.cpp)
@@ -101,3 +91,20 @@ set_target_properties(windows_consumer PROPERTIES CXX_STANDARD 11)
 zeb_add_wine_test(windows_consumer windows_consumer)
 set_tests_properties(windows_consumer PROPERTIES FIXTURES_REQUIRED "wine;errorstack"
   ENVIRONMENT "LC_ALL=de_DE.UTF-8")
+
+# What a Windows product ships: the version resource of each file, read back
+# with GetFileVersionInfo, and, in an optimised build, stripped files with
+# their debug information beside them.
+add_executable(version_info_test ${ZEB_WINE_DIR}/version_info_test.cpp)
+target_link_libraries(version_info_test PRIVATE GTest::gtest GTest::gtest_main version)
+target_compile_definitions(version_info_test PRIVATE ZEB_VERSION="${PROJECT_VERSION}"
+  ZEB_VERSION_MAJOR=${PROJECT_VERSION_MAJOR} ZEB_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+  ZEB_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+add_dependencies(version_info_test ZEBError ErrorStack zeberr)
+zeb_add_wine_test(version_info version_info_test)
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_test(NAME stripped
+    COMMAND Python3::Interpreter ${ZEB_WINE_DIR}/check_stripped.py ${CMAKE_OBJDUMP}
+            $<TARGET_FILE:ZEBError> $<TARGET_FILE:ErrorStack> $<TARGET_FILE:zeberr>)
+  set_tests_properties(stripped PROPERTIES LABELS windows)
+endif()

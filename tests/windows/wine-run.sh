@@ -6,4 +6,4 @@
 PREFIX=$1
 . "$(dirname "$0")/wine-env.sh"
 shift
-exec timeout -k 5 "${ZEB_WINE_TIMEOUT:-240}" wine "$@"
+exec timeout -k 5 "${ZEB_WINE_TIMEOUT:-240}" "$ZEB_WINE" "$@"

@@ -3,7 +3,10 @@
 # narrow_format_expected_win32.txt and _win64.txt: the cases of
 # tests/data/wide_format_cases.inc and narrow_format_cases.inc formatted by
 # the Windows runtime (msvcrt's _vscwprintf/_vsnwprintf and _vsnprintf),
-# built with MinGW and run under Wine.
+# built with MinGW and run under Wine. Then checks, against the same runtime,
+# that the library's directive scanner refuses every %n form the runtime
+# would write through (write_through_check.cpp; WRITE_THROUGH_DEPTH=4 for the
+# long run).
 # Needs MinGW-w64 and Wine: dpkg --add-architecture i386 && apt-get update &&
 #   apt-get install -y mingw-w64 wine wine64 wine32:i386
 set -euo pipefail
@@ -29,4 +32,12 @@ for target in i686:win32 x86_64:win64; do
       cat "$work/${width}_$name.txt"; } >"$out"
     echo "wrote tests/data/${width}_format_expected_$name.txt ($(grep -vc '^#' "$out") cases)"
   done
+  # The scanner refuses every %n form that the runtime would write through
+  # (the 32-bit runtime: a '*' there reads a small target address as width).
+  if [ "$name" = win32 ]; then
+    "$arch-w64-mingw32-g++" -std=c++20 -O1 -Wall -Wextra -Wno-format -D__USE_MINGW_ANSI_STDIO=0 \
+      -static -static-libgcc -static-libstdc++ -I"$root/Utilities/Src/ZEBError" \
+      "$root/tools/wide_format_cases/write_through_check.cpp" -o "$work/write_through.exe"
+    timeout 600 wine "$work/write_through.exe" "${WRITE_THROUGH_DEPTH:-3}" </dev/null | tr -d '\r'
+  fi
 done

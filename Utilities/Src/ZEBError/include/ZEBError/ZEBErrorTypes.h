@@ -5,7 +5,7 @@
 
 #if defined(_WIN32)
 #if defined(ZEBERROR_BUILDING)
-// The DLL's exports are listed in ZEBError.def.
+// The DLL's exports are those of the library's export list (exports.txt).
 #define ZEBERROR_API
 #else
 #define ZEBERROR_API __declspec(dllimport)

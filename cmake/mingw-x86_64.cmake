@@ -1,0 +1,4 @@
+# Cross build of the 64-bit Windows DLLs with MinGW-w64 (x86-64).
+set(CMAKE_SYSTEM_PROCESSOR AMD64)
+set(ZEB_MINGW_TRIPLE x86_64-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
