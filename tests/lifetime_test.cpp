@@ -13,6 +13,9 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -118,6 +121,57 @@ TEST(Lifetime, UnloadWithOpenTimersWritesNothingAndLeavesNothing) {
     // Everything written before the unload is in the log, nothing more.
     EXPECT_EQ(ReadFile(LogFolder::LogPath()), expectedLog);
   }
+}
+
+// Open descriptors and resident memory of this process.
+std::size_t OpenDescriptors() {
+  return static_cast<std::size_t>(std::distance(
+      std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+}
+long ResidentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0)
+      return std::stol(line.substr(6));
+  return -1;
+}
+
+TEST(Lifetime, AThousandLoadsLeaveNothingBehind) {
+  // Each load opens the log, runs timers and registers its handlers around
+  // fork(); each unload must take all of it away again.
+  auto cycle = [](int round) {
+    Library library{};
+    library.Load();
+    if (::testing::Test::HasFatalFailure())
+      return;
+    TimerStorage open;
+    DebuggerDuring([&] {
+      library.PrintTimer(S("cycle %d\n"), round);
+      library.IdStart(1, S("running"));
+      library.Open(open.get(), S("open"), 0);
+    });
+    EXPECT_EQ(dlclose(library.handle), 0);
+  };
+  for (int round = 0; round < 100; ++round)
+    cycle(round);
+  const std::size_t descriptors = OpenDescriptors();
+  const long resident = ResidentKilobytes();
+  for (int round = 100; round < 1000 && !HasFailure(); ++round)
+    cycle(round);
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // (A sanitizer keeps freed memory aside for a while; LeakSanitizer checks instead.)
+  EXPECT_LT(ResidentKilobytes() - resident, 2048) << "kB grown over 900 loads";
+#else
+  (void)resident;
+#endif
+  // No handler of an unloaded copy is left to run around fork().
+  const pid_t child = fork();
+  if (child == 0)
+    _exit(0);
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 } // namespace

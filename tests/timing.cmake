@@ -16,3 +16,14 @@ zeb_add_test(timing_threads)
 if(NOT WIN32)
   zeb_add_test(timing_platform LIBS ZEBErrorPlatform)
 endif()
+
+# exit() and fork() while threads time, in a child program (Linux: Windows
+# ends the other threads before detach and has no fork).
+if(NOT WIN32)
+  add_executable(timing_process_child timing_process_child.cpp)
+  target_link_libraries(timing_process_child PRIVATE ZEBError::ZEBError zeb_build_flags Threads::Threads)
+  zeb_add_test(timing_process)
+  target_compile_definitions(timing_process_test
+                             PRIVATE TIMING_PROCESS_CHILD="$<TARGET_FILE:timing_process_child>")
+  add_dependencies(timing_process_test timing_process_child)
+endif()

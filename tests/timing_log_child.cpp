@@ -1,7 +1,9 @@
 // A process of its own for the timer log tests: the log is opened once per
 // process, so each of its states needs a fresh one. Writes a fixed set of
 // lines and exits without any flush; with "create-folder" it creates the log
-// folder under $TMPDIR after the first line.
+// folder under $TMPDIR after the first line; with "list-inherited" it starts a
+// program after the first line that names every open file it inherited from
+// this process that is the timer log.
 #include <ZEBError/ZEBTimer.h>
 
 #include "DebugOutput.h"
@@ -37,6 +39,11 @@ int main(int argc, char **argv) {
   if (argc > 1 && std::strcmp(argv[1], "create-folder") == 0)
     std::filesystem::create_directories(std::filesystem::path(std::getenv(ZEB_TEMP_VARIABLE)) /
                                         "Tarvo_Temp" / "BurnLogs");
+#if !defined(_WIN32)
+  if (argc > 1 && std::strcmp(argv[1], "list-inherited") == 0)
+    if (std::system("ls -l /proc/self/fd/ | grep TarvoTimer.log >&2") == -1)
+      return 1;
+#endif
   ZEBIdTimerStart(1, S("copy"));
   g_Tick += 1500;
   ZEIIdTimerEnd(1, S("done"));

@@ -1,8 +1,15 @@
 // The timer log's states, each in a fresh process: folder present, absent,
-// created too late, a failed open, and a temporary folder that cannot be had.
+// created too late, a failed open, a temporary folder that cannot be had, and
+// on Linux what another user of a shared temporary folder could plant.
 #include "TimerTesting.h"
 
 #include <cstdlib>
+
+#if !defined(_WIN32)
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -30,7 +37,9 @@ protected:
 
   // Runs the child with a temporary folder and working folder; returns its
   // debugger output (which the child writes to its standard error).
-  std::string RunChild(const std::string &tmpdir, const char *argument = "") {
+  // On Linux `prefix` comes before the child's command line (setpriv).
+  std::string RunChild(const std::string &tmpdir, const char *argument = "",
+                       [[maybe_unused]] const std::string &prefix = "") {
     const fs::path errors = m_Root / "stderr";
 #if defined(_WIN32)
     // The child inherits TMP and the working folder; cmd.exe takes the outer
@@ -46,8 +55,9 @@ protected:
     test_platform::SetTemporaryFolder(savedTmp);
     fs::current_path(here);
 #else
-    const std::string command = "cd '" + m_Work.string() + "' && TMPDIR='" + tmpdir + "' '" +
-                                TIMING_LOG_CHILD + "' " + argument + " 2>'" + errors.string() + "'";
+    const std::string command = "cd '" + m_Work.string() + "' && TMPDIR='" + tmpdir + "' " +
+                                prefix + " '" + TIMING_LOG_CHILD + "' " + argument + " 2>'" +
+                                errors.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 #endif
     std::ifstream in(errors, std::ios::binary);
@@ -108,15 +118,17 @@ TEST_F(LogStates, NoTemporaryFolderMeansTheWorkingFolder) {
 #if defined(_WIN32)
   GTEST_SKIP() << "Windows always has a temporary folder: TMP, TEMP, the profile or "
                   "the Windows folder";
-#endif
-  // A temporary folder longer than a path buffer cannot be had: the log
-  // folder is looked for relative to the working folder.
+#else
+  // A temporary folder longer than any path cannot be had: the log folder is
+  // looked for relative to the working folder.
   fs::create_directories(Folder(m_Work));
-  const std::string overlong = "/" + std::string(300, 'd');
+  const std::string overlong = "/" + std::string(PATH_MAX, 'd');
   EXPECT_EQ(RunChild(overlong), kLines);
   EXPECT_EQ(ReadFile(Log(m_Work)), kLines);
+#endif
 }
 
+#if defined(_WIN32)
 TEST_F(LogStates, AnOverlongLogPathOpensNothing) {
   // The temporary folder fits in a path buffer, the log's path under it does
   // not: no log is opened anywhere.
@@ -128,5 +140,114 @@ TEST_F(LogStates, AnOverlongLogPathOpensNothing) {
   for (const auto &entry : fs::recursive_directory_iterator(m_Root))
     EXPECT_NE(entry.path().filename(), "TarvoTimer.log") << entry.path();
 }
+#else
+TEST_F(LogStates, AnyPathOfBytesIsATemporaryFolder) {
+  // Not UTF-8, and longer than a Windows path buffer.
+  for (const fs::path &temp :
+       {m_Temp / "B\xFCr\xF6", m_Temp / std::string(200, 'a') / std::string(100, 'b')}) {
+    fs::create_directories(Folder(temp));
+    EXPECT_EQ(RunChild(temp.string()), kLines);
+    EXPECT_EQ(ReadFile(Log(temp)), kLines) << temp;
+  }
+}
+
+TEST_F(LogStates, TheLogIsNotInheritedByProgramsTheProcessRuns) {
+  fs::create_directories(Folder(m_Temp));
+  // The started program finds no descriptor of the log: it names none.
+  EXPECT_EQ(RunChild(m_Temp.string(), "list-inherited"), kLines);
+  EXPECT_EQ(ReadFile(Log(m_Temp)), kLines);
+}
+
+// Two users of one temporary folder: the victim runs the child, the other
+// user planted what they could beforehand (the test runs as root and hands
+// each planted thing to its owner).
+constexpr uid_t kVictim = 64999;
+constexpr uid_t kOther = 65534;
+
+void Own(const fs::path &path, uid_t user, int mode = -1) {
+  ASSERT_EQ(lchown(path.c_str(), user, user), 0) << path;
+  if (mode >= 0)
+    fs::permissions(path, fs::perms(mode));
+}
+
+TEST_F(LogStates, NothingAnotherUserPlantedIsUsed) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "two users need root to set up";
+  const std::string asVictim = "setpriv --reuid=" + std::to_string(kVictim) +
+                               " --regid=" + std::to_string(kVictim) + " --clear-groups";
+  // The victim reaches the child program, the working folder and the temporary folder.
+  // (The scratch folder may lie in this test program's own private folder.)
+  for (const fs::path &folder : {m_Root.parent_path(), m_Root})
+    fs::permissions(folder, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+  struct Case {
+    const char *what;
+    // Plants under the log folder of `temp`; `home` is a folder of the victim's.
+    void (*plant)(const fs::path &folder, const fs::path &home);
+    // What must stay as it is (empty: nothing to check) and its content.
+    const char *kept;
+    const char *content;
+  } const cases[] = {
+      {"the other user's folders with a log that anyone may write",
+       [](const fs::path &folder, const fs::path &) {
+         Own(folder.parent_path(), kOther, 0777);
+         Own(folder, kOther, 0777);
+         std::ofstream(folder / "TarvoTimer.log") << "theirs\n";
+         Own(folder / "TarvoTimer.log", kOther, 0666);
+       },
+       "Tarvo_Temp/BurnLogs/TarvoTimer.log", "theirs\n"},
+      {"a link to the victim's own file",
+       [](const fs::path &folder, const fs::path &home) {
+         Own(folder.parent_path(), kVictim, 0755);
+         Own(folder, kVictim, 0755);
+         fs::create_symlink(home / ".bashrc", folder / "TarvoTimer.log");
+         Own(folder / "TarvoTimer.log", kOther);
+       },
+       "home/.bashrc", "keep\n"},
+      {"a link to a file not yet there",
+       [](const fs::path &folder, const fs::path &home) {
+         Own(folder.parent_path(), kVictim, 0755);
+         Own(folder, kVictim, 0755);
+         fs::create_symlink(home / "planted", folder / "TarvoTimer.log");
+         Own(folder / "TarvoTimer.log", kOther);
+       },
+       "", ""},
+      {"a FIFO that no one reads",
+       [](const fs::path &folder, const fs::path &) {
+         Own(folder.parent_path(), kVictim, 0755);
+         Own(folder, kVictim, 0755);
+         ASSERT_EQ(mkfifo((folder / "TarvoTimer.log").c_str(), 0666), 0);
+         Own(folder / "TarvoTimer.log", kOther, 0666);
+       },
+       "", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(m_Temp);
+    const fs::path home = m_Temp / "home";
+    fs::create_directories(home);
+    std::ofstream(home / ".bashrc") << "keep\n";
+    Own(home, kVictim, 0755);
+    Own(home / ".bashrc", kVictim, 0644);
+    fs::create_directories(Folder(m_Temp));
+    c.plant(Folder(m_Temp), home);
+    // Every text still reaches the debugger, and the child never waits.
+    EXPECT_EQ(RunChild(m_Temp.string(), "", "timeout 20 " + asVictim), kLines);
+    if (*c.kept) {
+      EXPECT_EQ(ReadFile(m_Temp / c.kept), c.content);
+    }
+    EXPECT_FALSE(fs::exists(home / "planted"));
+  }
+  // Root's folder holding the victim's: the log is written, and is the victim's.
+  fs::remove_all(m_Temp);
+  fs::create_directories(Folder(m_Temp));
+  Own(Folder(m_Temp).parent_path(), 0, 0755);
+  Own(Folder(m_Temp), kVictim, 0700);
+  EXPECT_EQ(RunChild(m_Temp.string(), "", asVictim), kLines);
+  EXPECT_EQ(ReadFile(Log(m_Temp)), kLines);
+  struct stat info {};
+  ASSERT_EQ(stat(Log(m_Temp).c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kVictim);
+}
+#endif
 
 } // namespace

@@ -1,95 +1,208 @@
-// The Linux stand-ins behind the timer log: the temporary folder, path
-// joining, long path names, formatting with a count, and the clock texts.
+// The Linux stand-ins behind the timer log: opening the log under the
+// temporary folder, formatting with a count, and the clock texts.
 #include "platform/Platform.h"
-#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdarg>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace zeb::platform;
 
-std::string U8(const WCHAR *text) { return Utf16ToUtf8(text); }
+// Another user's id: the owner of what a hostile user could plant.
+constexpr uid_t kOtherUser = 65534;
 
-std::u16string U16(const std::string &ascii) { return std::u16string(ascii.begin(), ascii.end()); }
-
-TEST(PathAppend, JoinsWithExactlyOneSeparator) {
-  struct Case {
-    const char *path, *more, *joined;
-  } const cases[] = {
-      {"/tmp/", "Tarvo_Temp", "/tmp/Tarvo_Temp"},
-      {"/tmp", "Tarvo_Temp", "/tmp/Tarvo_Temp"},
-      {"/tmp/", "/Tarvo_Temp", "/tmp/Tarvo_Temp"},
-      {"", "Tarvo_Temp", "Tarvo_Temp"},
-      {"/", "x", "/x"},
-      {"a", "", "a"},
-  };
-  for (const Case &c : cases) {
-    WCHAR path[MAX_PATH] = {};
-    std::u16string start = U16(c.path);
-    std::copy(start.begin(), start.end(), path);
-    EXPECT_TRUE(PathAppendW(path, U16(c.more).c_str())) << c.path << " + " << c.more;
-    EXPECT_EQ(U8(path), c.joined) << c.path << " + " << c.more;
+// Every entry below a folder, as lstat sees it, with the contents of the
+// regular files: a refused log leaves it exactly as it was.
+std::map<std::string, std::string> Snapshot(const fs::path &root) {
+  std::map<std::string, std::string> tree;
+  for (const auto &entry : fs::recursive_directory_iterator(root)) {
+    struct stat info {};
+    lstat(entry.path().c_str(), &info);
+    std::string state = std::to_string(info.st_mode) + ":" + std::to_string(info.st_uid) + ":" +
+                        std::to_string(info.st_nlink) + ":";
+    if (S_ISREG(info.st_mode)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      state += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    tree[entry.path().string()] = state;
   }
+  return tree;
 }
 
-TEST(PathAppend, RefusesAndKeepsThePathWhenTheResultDoesNotFit) {
-  WCHAR path[MAX_PATH] = {};
-  const std::u16string start(250, u'p');
-  std::copy(start.begin(), start.end(), path);
-  EXPECT_TRUE(PathAppendW(path, u"12345678")); // 250 + 1 + 8 + terminator = 260
-  EXPECT_FALSE(PathAppendW(path, u"x"));
-  EXPECT_EQ(U8(path), std::string(250, 'p') + "/12345678");
+std::string ReadAll(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(TempPath, IsTmpdirOrTmpWithATrailingSeparator) {
-  const char *saved = std::getenv("TMPDIR");
-  const std::string keep = saved ? saved : "";
-  struct Case {
-    const char *tmpdir, *path;
-  } const cases[] = {
-      {"/var/x", "/var/x/"},
-      {"/var/x/", "/var/x/"},
-      {"/tmp/B\xC3\xBCr\xC3\xB6 \xF0\x9F\x93\x80", "/tmp/B\xC3\xBCr\xC3\xB6 \xF0\x9F\x93\x80/"},
-      {"", "/tmp/"},
-      {nullptr, "/tmp/"}};
-  for (const Case &c : cases) {
-    if (c.tmpdir)
-      setenv("TMPDIR", c.tmpdir, 1);
+// A scratch folder as TMPDIR, restored afterwards.
+class LogFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const char *saved = std::getenv("TMPDIR");
+    m_SavedTmpdir = saved ? std::optional<std::string>(saved) : std::nullopt;
+    std::string pattern = (fs::temp_directory_path() / "zeblogfile-XXXXXX").string();
+    m_Root = mkdtemp(pattern.data());
+    m_Temp = m_Root / "temp";
+    fs::create_directories(m_Temp);
+  }
+  void TearDown() override {
+    if (m_SavedTmpdir)
+      setenv("TMPDIR", m_SavedTmpdir->c_str(), 1);
     else
       unsetenv("TMPDIR");
-    WCHAR buffer[MAX_PATH + 1] = {};
-    // The count is in 16-bit units, terminator excluded.
-    const DWORD written = GetTempPathW(MAX_PATH, buffer);
-    EXPECT_EQ(written, std::char_traits<char16_t>::length(buffer));
-    EXPECT_EQ(U8(buffer), c.path);
+    fs::remove_all(m_Root);
   }
-  // Too small a buffer: left untouched, the size needed comes back.
-  setenv("TMPDIR", "/var/x", 1);
-  WCHAR small[4] = {};
-  EXPECT_EQ(GetTempPathW(4, small), 8u);
-  EXPECT_EQ(small[0], 0);
-  if (saved)
-    setenv("TMPDIR", keep.c_str(), 1);
-  else
-    unsetenv("TMPDIR");
+  // Creates Tarvo_Temp/BurnLogs under `temp`, private to this user.
+  static fs::path MakeLogFolder(const fs::path &temp) {
+    const fs::path folder = temp / "Tarvo_Temp" / "BurnLogs";
+    fs::create_directories(folder);
+    fs::permissions(temp / "Tarvo_Temp", fs::perms(0755));
+    fs::permissions(folder, fs::perms(0755));
+    return folder;
+  }
+  static std::FILE *Open(const std::string &tmpdir) {
+    setenv("TMPDIR", tmpdir.c_str(), 1);
+    return OpenLogFile({"Tarvo_Temp", "BurnLogs"}, "TarvoTimer.log");
+  }
+  // Opens the log with `tmpdir`, appends a line and checks that it landed in
+  // `expected` after what was there.
+  static void ExpectLogIn(const std::string &tmpdir, const fs::path &expected) {
+    const std::string before = fs::exists(expected) ? ReadAll(expected) : "";
+    std::FILE *log = Open(tmpdir);
+    ASSERT_NE(log, nullptr);
+    // Not inherited by programs the process runs, and writes that block.
+    EXPECT_TRUE(fcntl(fileno(log), F_GETFD) & FD_CLOEXEC);
+    EXPECT_FALSE(fcntl(fileno(log), F_GETFL) & O_NONBLOCK);
+    std::fputs("line\n", log);
+    std::fclose(log);
+    EXPECT_EQ(ReadAll(expected), before + "line\n");
+  }
+
+  std::optional<std::string> m_SavedTmpdir;
+  fs::path m_Root, m_Temp;
+};
+
+void Chown(const fs::path &path, uid_t user) { ASSERT_EQ(lchown(path.c_str(), user, user), 0); }
+
+TEST_F(LogFile, OpensOnlyWhatNoOtherUserCouldHavePlanted) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "planting files of another user needs root";
+  struct Case {
+    const char *what;
+    void (*plant)(const fs::path &temp, const fs::path &log);
+    bool opens;
+  } const cases[] = {
+      {"private folders, no log yet", [](const fs::path &, const fs::path &) {}, true},
+      {"private folders, the user's log",
+       [](const fs::path &, const fs::path &log) { std::ofstream(log) << "earlier\n"; }, true},
+      {"the folder reached through the user's own link",
+       [](const fs::path &temp, const fs::path &) {
+         fs::rename(temp / "Tarvo_Temp", temp / "elsewhere");
+         fs::create_directory_symlink(temp / "elsewhere", temp / "Tarvo_Temp");
+       },
+       true},
+      {"Tarvo_Temp of another user",
+       [](const fs::path &temp, const fs::path &) { Chown(temp / "Tarvo_Temp", kOtherUser); },
+       false},
+      {"BurnLogs of another user, the log theirs and world-writable",
+       [](const fs::path &, const fs::path &log) {
+         Chown(log.parent_path(), kOtherUser);
+         std::ofstream(log) << "theirs\n";
+         Chown(log, kOtherUser);
+         fs::permissions(log, fs::perms(0666));
+       },
+       false},
+      {"BurnLogs writable by the group",
+       [](const fs::path &, const fs::path &log) {
+         fs::permissions(log.parent_path(), fs::perms(0775));
+       },
+       false},
+      {"Tarvo_Temp writable by all, sticky",
+       [](const fs::path &temp, const fs::path &) {
+         fs::permissions(temp / "Tarvo_Temp", fs::perms(01777));
+       },
+       false},
+      {"the log a link to an existing file",
+       [](const fs::path &temp, const fs::path &log) {
+         std::ofstream(temp / "bashrc") << "keep\n";
+         fs::create_symlink(temp / "bashrc", log);
+       },
+       false},
+      {"the log a link to nothing yet",
+       [](const fs::path &temp, const fs::path &log) {
+         fs::create_symlink(temp / "created-through-the-link", log);
+       },
+       false},
+      {"the log a hard link to another file",
+       [](const fs::path &temp, const fs::path &log) {
+         std::ofstream(temp / "bashrc") << "keep\n";
+         fs::create_hard_link(temp / "bashrc", log);
+       },
+       false},
+      {"the log another user's file in the user's folder",
+       [](const fs::path &, const fs::path &log) {
+         std::ofstream(log) << "theirs\n";
+         Chown(log, kOtherUser);
+         fs::permissions(log, fs::perms(0666));
+       },
+       false},
+      // Without a reader an open for writing would wait for one for ever.
+      {"the log a FIFO",
+       [](const fs::path &, const fs::path &log) { ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); },
+       false},
+      {"the log a folder", [](const fs::path &, const fs::path &log) { fs::create_directory(log); },
+       false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(m_Temp);
+    fs::create_directory(m_Temp);
+    const fs::path log = MakeLogFolder(m_Temp) / "TarvoTimer.log";
+    c.plant(m_Temp, log);
+    if (c.opens) {
+      ExpectLogIn(m_Temp.string(), log);
+    } else {
+      const auto before = Snapshot(m_Root);
+      EXPECT_EQ(Open(m_Temp.string()), nullptr);
+      EXPECT_EQ(Snapshot(m_Root), before);
+    }
+  }
 }
 
-TEST(LongPathName, ResolvesInPlaceAndKeepsTheTrailingSeparator) {
-  const fs::path real = fs::canonical(fs::temp_directory_path());
-  WCHAR path[MAX_PATH + 1] = {};
-  const std::u16string dotted = U16((real / "." / "").string());
-  std::copy(dotted.begin(), dotted.end(), path);
-  EXPECT_GT(GetLongPathNameW(path, path, MAX_PATH), 0u);
-  EXPECT_EQ(U8(path), real.string() + "/");
-  EXPECT_EQ(GetLongPathNameW(u"/no/such/folder", path, MAX_PATH), 0u);
+TEST_F(LogFile, TheTemporaryFolderIsAnyPathOfBytes) {
+  // Not UTF-8, and longer than a Windows path buffer.
+  const fs::path latin1 = m_Root / "B\xFCr\xF6";
+  MakeLogFolder(latin1);
+  ExpectLogIn(latin1.string(), latin1 / "Tarvo_Temp" / "BurnLogs" / "TarvoTimer.log");
+  const fs::path deep = m_Root / std::string(200, 'a') / std::string(100, 'b');
+  MakeLogFolder(deep);
+  ExpectLogIn(deep.string(), deep / "Tarvo_Temp" / "BurnLogs" / "TarvoTimer.log");
+  // A folder that does not exist: no log.
+  EXPECT_EQ(Open((m_Root / "none").string()), nullptr);
+}
+
+TEST_F(LogFile, NoTemporaryFolderMeansTheWorkingFolder) {
+  // Longer than any path: there is no temporary folder.
+  const fs::path here = fs::current_path();
+  MakeLogFolder(m_Root);
+  fs::current_path(m_Root);
+  ExpectLogIn("/" + std::string(PATH_MAX, 'd'),
+              m_Root / "Tarvo_Temp" / "BurnLogs" / "TarvoTimer.log");
+  fs::current_path(here);
 }
 
 int Format(char *buffer, std::size_t count, const char *format, ...) {

@@ -21,7 +21,8 @@ public:
 };
 
 // One record per running id. Built after the step-timer registry and before
-// g_TimerLock exists; destroyed after detach, dropping what still runs.
+// g_TimerLock exists; destroyed after detach has closed the timers, dropping
+// what still runs.
 std::map<ZEB_LONG, CIdTimerStart> g_IdTimers ZEB_INIT_PRIORITY(ZEB_PRIORITY_ID_TIMERS);
 
 } // namespace

@@ -9,18 +9,14 @@
 #include <map>
 #include <memory>
 
-#if !defined(_WIN32)
-#include <pthread.h>
-#endif
-
 namespace {
 
 using zeb::timing::TimerLockGuard;
 
 // One context per key that has an open timer. Built before the attach routine
-// creates g_TimerLock and destroyed after detach has deleted it (the priority
-// orders it before the id-timer map and the attach object); contexts still
-// open then are dropped without a report.
+// creates g_TimerLock and destroyed after detach has closed the timers (the
+// priority orders it before the id-timer map and the attach object); contexts
+// still open then are dropped without a report.
 class TimerContextRegistry {
 public:
   TimerContextRegistry() = default;
@@ -38,19 +34,8 @@ public:
 
 TimerContextRegistry g_TimerContexts ZEB_INIT_PRIORITY(ZEB_PRIORITY_TIMER_CONTEXTS);
 
-// The calling thread's id is the key of every default timer. On Linux asking
-// the kernel costs more than the rest of opening a timer, so each thread asks
-// once; a forked child asks again, as its thread has a new id.
-thread_local zeb::platform::DWORD t_ThreadKey = 0;
-#if !defined(_WIN32)
-const int g_ForgetThreadKeyInChild = pthread_atfork(nullptr, nullptr, [] { t_ThreadKey = 0; });
-#endif
-
-int ThreadKey() {
-  if (t_ThreadKey == 0)
-    t_ThreadKey = zeb::platform::GetCurrentThreadId();
-  return static_cast<int>(t_ThreadKey);
-}
+// The calling thread's id is the key of every default timer.
+int ThreadKey() { return static_cast<int>(zeb::platform::GetCurrentThreadId()); }
 
 } // namespace
 

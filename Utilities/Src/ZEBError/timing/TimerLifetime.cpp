@@ -8,6 +8,6 @@ void ProcessAttach() { timing::AttachTimerLog(); }
 
 // Runs before the id-timer map and the step-timer registry are destroyed;
 // open timers are dropped with them, without a word.
-void ProcessDetach() { timing::DetachTimerLog(); }
+void ProcessDetach(bool releaseLock) { timing::DetachTimerLog(releaseLock); }
 
 } // namespace zeb

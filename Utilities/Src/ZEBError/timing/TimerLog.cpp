@@ -15,7 +15,7 @@ CRITICAL_SECTION g_TimerLock;
 
 namespace {
 
-std::atomic<bool> g_TimerLockAlive{false};
+std::atomic<bool> g_TimersOpen{false};
 // The open log, or null; set at most once, by the first PrintTimer call.
 std::FILE *g_TimerLogFile = nullptr;
 // True until the first PrintTimer call has made its one attempt to open the log.
@@ -25,26 +25,16 @@ bool g_TimerLogPending = true;
 constexpr std::size_t kTimerLineSize = 256;
 
 // The log is "TarvoTimer.log" in "Tarvo_Temp/BurnLogs" under the user's
-// temporary folder (long form), and only if that folder exists already.
+// temporary folder, and only if that folder exists already. The platform
+// layer refuses a folder or file that another user could have planted.
 void OpenTimerLog() {
-  WCHAR path[MAX_PATH + 1] = {};
-  GetTempPathW(MAX_PATH, path);
-  GetLongPathNameW(path, path, MAX_PATH);
-  // A path that does not fit leaves the log closed rather than opening it in
-  // whatever folder the shortened path names.
-  if (PathAppendW(path, ZTEXT("Tarvo_Temp")) && PathAppendW(path, ZTEXT("BurnLogs")) &&
-      PathFileExistsW(path) && PathAppendW(path, ZTEXT("TarvoTimer.log")))
-    g_TimerLogFile = _wfopen(path, ZTEXT("at"));
+  g_TimerLogFile = OpenLogFile({"Tarvo_Temp", "BurnLogs"}, "TarvoTimer.log");
   g_TimerLogPending = false;
 }
 
 // The gathered text of a TimerOutputBatch; only the holder of g_TimerLock
 // touches it. A full buffer is sent on the spot, so gathering never allocates.
-#if defined(_WIN32)
-constexpr bool kBatchOutput = false;
-#else
-constexpr bool kBatchOutput = true;
-#endif
+constexpr bool kBatchOutput = kDebuggerOutputIsStream;
 bool g_Batching = false;
 char g_Batch[16 * 1024];
 std::size_t g_BatchLength = 0;
@@ -80,13 +70,48 @@ void Emit(const char *line, std::size_t length, bool locked) {
   OutputDebugStringA(line);
 }
 
+// A process copy: the forking thread holds the timers' lock across the copy
+// and the log's buffer is empty, so the child starts with a free lock, no
+// report half written, and no text that both processes would write.
+thread_local bool t_LockedForCopy = false;
+
+void BeforeProcessCopy() {
+  if (!TimersOpen())
+    return;
+  EnterCriticalSection(&g_TimerLock);
+  t_LockedForCopy = true;
+  if (g_TimerLogFile)
+    std::fflush(g_TimerLogFile);
+}
+
+void AfterProcessCopyInParent() {
+  if (!t_LockedForCopy)
+    return;
+  t_LockedForCopy = false;
+  LeaveCriticalSection(&g_TimerLock);
+}
+
+// The child's copy of the lock is held for a thread of the parent; the child
+// has only the forking thread and takes a fresh lock.
+void AfterProcessCopyInChild() {
+  if (!t_LockedForCopy)
+    return;
+  t_LockedForCopy = false;
+  InitializeCriticalSection(&g_TimerLock);
+}
+
 } // namespace
 
-bool TimerLockAlive() { return g_TimerLockAlive.load(std::memory_order_acquire); }
+bool TimersOpen() { return g_TimersOpen.load(std::memory_order_acquire); }
 
-TimerLockGuard::TimerLockGuard() : m_Held(TimerLockAlive()) {
-  if (m_Held)
-    EnterCriticalSection(&g_TimerLock);
+TimerLockGuard::TimerLockGuard() : m_Held(false) {
+  if (!TimersOpen())
+    return;
+  EnterCriticalSection(&g_TimerLock);
+  // Detach may have closed the timers while this thread waited for the lock.
+  m_Held = TimersOpen();
+  if (!m_Held)
+    LeaveCriticalSection(&g_TimerLock);
 }
 
 TimerLockGuard::~TimerLockGuard() {
@@ -154,21 +179,25 @@ void FlushTimerLog() {
 
 void AttachTimerLog() {
   InitializeCriticalSection(&g_TimerLock);
-  g_TimerLockAlive.store(true, std::memory_order_release);
+  g_TimersOpen.store(true, std::memory_order_release);
+  AtProcessCopy(BeforeProcessCopy, AfterProcessCopyInParent, AfterProcessCopyInChild);
 }
 
-void DetachTimerLog() {
-  if (!TimerLockAlive())
+void DetachTimerLog(bool releaseLock) {
+  if (!TimersOpen())
     return;
   EnterCriticalSection(&g_TimerLock);
+  // Closed under the lock: whoever enters it from now on finds the timers
+  // closed and leaves again, and the registries and the log are no one's.
+  g_TimersOpen.store(false, std::memory_order_release);
   if (g_TimerLogFile)
     std::fclose(g_TimerLogFile);
   g_TimerLogFile = nullptr;
   // Never reopened: text written after detach goes to the debugger only.
   g_TimerLogPending = false;
-  g_TimerLockAlive.store(false, std::memory_order_release);
   LeaveCriticalSection(&g_TimerLock);
-  DeleteCriticalSection(&g_TimerLock);
+  if (releaseLock)
+    DeleteCriticalSection(&g_TimerLock);
 }
 
 } // namespace zeb::timing

@@ -8,16 +8,18 @@
 
 namespace zeb::timing {
 
-// The timers' lock: a recursive critical section that lives from process
-// attach to process detach. The step timers and id timers hold it while they
-// change their registries and while they write; PrintTimer takes it too.
+// The timers' lock: a recursive critical section created at process attach.
+// The step timers and id timers hold it while they change their registries
+// and while they write; PrintTimer takes it too.
 extern platform::CRITICAL_SECTION g_TimerLock;
 
-// True between the creation of g_TimerLock at attach and its deletion at detach.
-bool TimerLockAlive();
+// True from attach until detach closes the timers. Detach clears it while it
+// holds g_TimerLock; from then on no thread touches the registries or the log.
+bool TimersOpen();
 
-// Holds g_TimerLock for a scope while the library is attached; outside that
-// time (during unload) it holds nothing and Held() is false.
+// Holds g_TimerLock for a scope while the timers are open; outside that time
+// (during unload or exit) it holds nothing and Held() is false. A thread that
+// was waiting for the lock while detach closed the timers lets go of it again.
 class TimerLockGuard {
 public:
   TimerLockGuard();
@@ -32,11 +34,11 @@ private:
 
 // While one exists on the thread that holds g_TimerLock, the texts of the
 // PrintTimer calls are gathered and sent when it ends: to the log, then to the
-// debugger, each byte for byte as the calls would have written them. On Linux
-// the debugger channel is a byte stream (standard error): one write per report
-// instead of one per piece costs one system call instead of hundreds, and
-// keeps the report whole between other writers. On Windows each call stays a
-// debugger message of its own and nothing is gathered.
+// debugger, each byte for byte as the calls would have written them. Where
+// the debugger channel is a byte stream, one write per report instead of one
+// per piece costs one system call instead of hundreds, and keeps the report
+// whole between other writers. Where each text is a debugger message of its
+// own, nothing is gathered.
 class TimerOutputBatch {
 public:
   // Gathers only while `lock` holds g_TimerLock.
@@ -67,8 +69,10 @@ void TimerPrintV(const char *format, va_list args);
 // Flushes the timer log if it is open (end of a step-timer report).
 void FlushTimerLog();
 
-// Attach: creates g_TimerLock. Detach: closes the log and deletes g_TimerLock.
+// Attach: creates g_TimerLock and sets up the handling of a process copy.
+// Detach: closes the timers and the log; deletes g_TimerLock only when
+// `releaseLock` says that no thread can still be on its way into it.
 void AttachTimerLog();
-void DetachTimerLog();
+void DetachTimerLog(bool releaseLock);
 
 } // namespace zeb::timing

@@ -1,38 +1,25 @@
-// Files and paths: the temporary folder, long path names, path joining and
-// existence, and opening a file by its 16-bit path.
+// Files: the timer log under the user's temporary folder.
 #pragma once
 
-#include "Types.h"
-
 #include <cstdio>
+#include <initializer_list>
 
 namespace zeb::platform {
 
-// Capacity of a path buffer in characters, terminator included.
-constexpr DWORD MAX_PATH = 260;
-
-// The user's temporary folder: $TMPDIR if set and not empty, else /tmp, with a
-// trailing '/'. Returns the characters written (terminator excluded); when the
-// buffer is too small it is left untouched and the size needed (terminator
-// included) is returned.
-DWORD GetTempPathW(DWORD capacity, LPWSTR buffer);
-
-// The canonical form of an existing path (symbolic links and "." / ".."
-// resolved); `shortPath` and `longPath` may be the same buffer. A trailing
-// '/' is kept. Returns the characters written, the size needed (terminator
-// included) when the buffer is too small, or 0 when the path does not exist.
-DWORD GetLongPathNameW(LPCWSTR shortPath, LPWSTR longPath, DWORD capacity);
-
-// Appends `more` to `path` (a buffer of MAX_PATH characters) with exactly one
-// '/' between them; an empty `path` takes `more` as it is. FALSE, and `path`
-// unchanged, when the result would not fit.
-BOOL PathAppendW(LPWSTR path, LPCWSTR more);
-
-// TRUE when a file or folder exists at `path`.
-BOOL PathFileExistsW(LPCWSTR path);
-
-// Opens a file by its 16-bit path with a C stream mode ("at" appends as text;
-// text and binary mode are the same on Linux). Null on failure.
-std::FILE *_wfopen(LPCWSTR path, LPCWSTR mode);
+// Opens the log file `name` to append in the folder reached from the user's
+// temporary folder through `folders`, each of which must exist already. The
+// temporary folder is $TMPDIR if set and not empty, else /tmp: any byte
+// string the system takes as a path. One too long to be a path at all leaves
+// no temporary folder, and the folders are looked for under the working
+// folder instead.
+//
+// The temporary folder is usually shared by every user, so nothing that
+// another user could have planted there is used: each of `folders` must be a
+// folder owned by the user or by root that neither group nor others may write
+// to, and the log must be a regular file owned by the user with no other
+// link to it. The log is opened without following a link, without waiting
+// (a FIFO never blocks the caller), and is not inherited by programs the
+// process runs. Null when any of this fails.
+std::FILE *OpenLogFile(std::initializer_list<const char *> folders, const char *name);
 
 } // namespace zeb::platform

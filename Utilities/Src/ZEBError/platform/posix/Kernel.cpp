@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace zeb::platform {
@@ -16,7 +17,20 @@ DWORD GetTickCount() {
   return static_cast<DWORD>(ms);
 }
 
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(gettid()); }
+namespace {
+
+// Asking the kernel costs more than the rest of opening a step timer, so each
+// thread asks once; a forked child asks again, as its thread has a new id.
+thread_local DWORD t_ThreadId = 0;
+const int g_ForgetThreadIdInChild = pthread_atfork(nullptr, nullptr, [] { t_ThreadId = 0; });
+
+} // namespace
+
+DWORD GetCurrentThreadId() {
+  if (t_ThreadId == 0)
+    t_ThreadId = static_cast<DWORD>(gettid());
+  return t_ThreadId;
+}
 
 void OutputDebugStringA(LPCSTR text) {
   if (text)

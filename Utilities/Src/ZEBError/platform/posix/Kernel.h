@@ -10,7 +10,7 @@ namespace zeb::platform {
 
 // Milliseconds since an arbitrary start (CLOCK_MONOTONIC), cut to 32 bits.
 DWORD GetTickCount();
-// The kernel's id of the calling thread.
+// The kernel's id of the calling thread (asked once per thread).
 DWORD GetCurrentThreadId();
 
 // The debugger output channel is the standard error stream: the text as it

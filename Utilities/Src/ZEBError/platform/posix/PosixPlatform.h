@@ -8,6 +8,7 @@
 #include "Kernel.h"
 #include "LastError.h"
 #include "Locale.h"
+#include "Process.h"
 #include "Runtime.h"
 #include "System.h"
 #include "Types.h"

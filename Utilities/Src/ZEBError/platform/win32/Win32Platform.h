@@ -45,6 +45,7 @@ using ::OutputDebugStringW;
 #include "Com.h"
 #include "Files.h"
 #include "Locale.h"
+#include "Process.h"
 #include "WideFormat.h"
 
 #define ZTEXT(s) L##s
