@@ -32,18 +32,18 @@ unsigned short *W(const char16_t *text) {
 // Silences the debugger channel for the life of the object.
 class QuietDebugger {
 public:
-  QuietDebugger() : m_saved(dup(2)) {
+  QuietDebugger() : m_Saved(dup(2)) {
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);
     close(null);
   }
   ~QuietDebugger() {
-    dup2(m_saved, 2);
-    close(m_saved);
+    dup2(m_Saved, 2);
+    close(m_Saved);
   }
 
 private:
-  int m_saved;
+  int m_Saved;
 };
 
 void BM_ErrorStack_ReportAndReadBack(benchmark::State &state) {
@@ -74,21 +74,21 @@ void DebugWrite(const char16_t *text) {
 class PlainStack {
 public:
   void Clear() {
-    std::lock_guard lock(m_lock);
-    m_entries.clear();
+    std::lock_guard lock(m_Lock);
+    m_Entries.clear();
   }
   void Push(const char16_t *message) {
-    std::lock_guard lock(m_lock);
-    m_entries.emplace_back(message);
+    std::lock_guard lock(m_Lock);
+    m_Entries.emplace_back(message);
   }
   std::vector<std::u16string> Copy() {
-    std::lock_guard lock(m_lock);
-    return m_entries;
+    std::lock_guard lock(m_Lock);
+    return m_Entries;
   }
 
 private:
-  std::mutex m_lock;
-  std::vector<std::u16string> m_entries;
+  std::mutex m_Lock;
+  std::vector<std::u16string> m_Entries;
 };
 
 void BM_PlainStack_ReportAndReadBack(benchmark::State &state) {

@@ -54,14 +54,14 @@ private:
 // reference of its own).
 class FakeClassFactory final : public ComObject<IClassFactory> {
 public:
-  explicit FakeClassFactory(std::function<IUnknown *()> make) : m_make(std::move(make)) {}
+  explicit FakeClassFactory(std::function<IUnknown *()> make) : m_Make(std::move(make)) {}
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown *outer, REFIID riid, void **object) override {
-    return CreateInstanceWith(m_make, outer, riid, object);
+    return CreateInstanceWith(m_Make, outer, riid, object);
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 
 private:
-  std::function<IUnknown *()> m_make;
+  std::function<IUnknown *()> m_Make;
 };
 
 // Registers a fake class for the life of the object.
@@ -71,15 +71,15 @@ public:
                     DWORD context = CLSCTX_INPROC_SERVER) {
     ComPtr<FakeClassFactory> factory =
         ComPtr<FakeClassFactory>::Adopt(new FakeClassFactory(std::move(make)));
-    EXPECT_EQ(CoRegisterClassObject(clsid, factory.Get(), context, REGCLS_MULTIPLEUSE, &m_cookie),
+    EXPECT_EQ(CoRegisterClassObject(clsid, factory.Get(), context, REGCLS_MULTIPLEUSE, &m_Cookie),
               S_OK);
   }
-  ~ClassRegistration() { EXPECT_EQ(CoRevokeClassObject(m_cookie), S_OK); }
+  ~ClassRegistration() { EXPECT_EQ(CoRevokeClassObject(m_Cookie), S_OK); }
   ClassRegistration(const ClassRegistration &) = delete;
   ClassRegistration &operator=(const ClassRegistration &) = delete;
 
 private:
-  DWORD m_cookie = 0;
+  DWORD m_Cookie = 0;
 };
 
 // A plain object that answers nothing but IUnknown.
@@ -90,7 +90,7 @@ class PlainObject final : public ComObject<IUnknown> {};
 class ScriptedErrorInfo final : public ComObject<IErrorInfo> {
 public:
   ScriptedErrorInfo(HRESULT result, const char16_t *description)
-      : m_result(result), m_description(description) {}
+      : m_Result(result), m_Description(description) {}
   HRESULT STDMETHODCALLTYPE GetGUID(GUID *guid) override {
     *guid = GUID_NULL;
     return S_OK;
@@ -100,8 +100,8 @@ public:
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetDescription(BSTR *out) override {
-    *out = SUCCEEDED(m_result) ? SysAllocString(Ole(m_description)) : nullptr;
-    return m_result;
+    *out = SUCCEEDED(m_Result) ? SysAllocString(Ole(m_Description)) : nullptr;
+    return m_Result;
   }
   HRESULT STDMETHODCALLTYPE GetHelpFile(BSTR *out) override {
     *out = nullptr;
@@ -113,8 +113,8 @@ public:
   }
 
 private:
-  HRESULT m_result;
-  const char16_t *m_description;
+  HRESULT m_Result;
+  const char16_t *m_Description;
 };
 
 // An error object made by CreateErrorInfo with `description`.
@@ -145,17 +145,17 @@ inline std::string DescriptionOf(IUnknown *element) {
 // it handed out during the test.
 class LeakCheckedTest : public ::testing::Test {
 protected:
-  void SetUp() override { m_before = ComGetLiveCounts(); }
+  void SetUp() override { m_Before = ComGetLiveCounts(); }
   void TearDown() override {
     ComFailStringAllocationsAfter(-1);
     ComLiveCounts after = ComGetLiveCounts();
-    EXPECT_EQ(after.objects, m_before.objects) << "COM objects leaked";
-    EXPECT_EQ(after.strings, m_before.strings) << "BSTRs leaked";
-    EXPECT_EQ(after.arrays, m_before.arrays) << "SAFEARRAYs leaked";
+    EXPECT_EQ(after.objects, m_Before.objects) << "COM objects leaked";
+    EXPECT_EQ(after.strings, m_Before.strings) << "BSTRs leaked";
+    EXPECT_EQ(after.arrays, m_Before.arrays) << "SAFEARRAYs leaked";
   }
 
 private:
-  ComLiveCounts m_before{};
+  ComLiveCounts m_Before{};
 };
 
 } // namespace comtest

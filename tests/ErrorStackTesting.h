@@ -55,38 +55,38 @@ inline std::string StackString() {
 class MultithreadedApartment {
 public:
   MultithreadedApartment()
-      : m_thread([this] {
+      : m_Thread([this] {
           ComThread com(COINIT_MULTITHREADED);
-          std::unique_lock lock(m_lock);
-          m_joined = true;
-          m_changed.notify_all();
-          m_changed.wait(lock, [this] { return m_leave; });
+          std::unique_lock lock(m_Lock);
+          m_Joined = true;
+          m_Changed.notify_all();
+          m_Changed.wait(lock, [this] { return m_Leave; });
         }) {
-    std::unique_lock lock(m_lock);
-    m_changed.wait(lock, [this] { return m_joined; });
+    std::unique_lock lock(m_Lock);
+    m_Changed.wait(lock, [this] { return m_Joined; });
   }
   ~MultithreadedApartment() {
     {
-      std::lock_guard lock(m_lock);
-      m_leave = true;
+      std::lock_guard lock(m_Lock);
+      m_Leave = true;
     }
-    m_changed.notify_all();
-    m_thread.join();
+    m_Changed.notify_all();
+    m_Thread.join();
   }
   MultithreadedApartment(const MultithreadedApartment &) = delete;
   MultithreadedApartment &operator=(const MultithreadedApartment &) = delete;
 
 private:
-  std::mutex m_lock;
-  std::condition_variable m_changed;
-  bool m_joined = false;
-  bool m_leave = false;
-  std::thread m_thread;
+  std::mutex m_Lock;
+  std::condition_variable m_Changed;
+  bool m_Joined = false;
+  bool m_Leave = false;
+  std::thread m_Thread;
 };
 
 class ErrorStackTest : public LeakCheckedTest {
 protected:
-  ComThread m_com{COINIT_APARTMENTTHREADED};
+  ComThread m_Com{COINIT_APARTMENTTHREADED};
 };
 
 } // namespace comtest

@@ -36,44 +36,44 @@ struct FakeStackState {
 
 class FakeErrorStack final : public ComObject<IErrorStack> {
 public:
-  explicit FakeErrorStack(std::shared_ptr<FakeStackState> state) : m_state(std::move(state)) {}
+  explicit FakeErrorStack(std::shared_ptr<FakeStackState> state) : m_State(std::move(state)) {}
 
   HRESULT STDMETHODCALLTYPE Clear() override {
-    if (m_state->onClear)
-      m_state->onClear();
+    if (m_State->onClear)
+      m_State->onClear();
     std::vector<ComPtr<IErrorInfo>> dropped;
     {
-      std::lock_guard guard(m_state->lock);
-      m_state->calls.push_back("Clear");
-      dropped.swap(m_state->entries);
+      std::lock_guard guard(m_State->lock);
+      m_State->calls.push_back("Clear");
+      dropped.swap(m_State->entries);
     }
-    m_state->changed.notify_all();
+    m_State->changed.notify_all();
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Push(IErrorInfo *error) override {
     std::string description = DescriptionOf(error);
     {
-      std::lock_guard guard(m_state->lock);
-      m_state->calls.push_back("Push:" + description);
+      std::lock_guard guard(m_State->lock);
+      m_State->calls.push_back("Push:" + description);
       error->AddRef();
-      m_state->entries.push_back(ComPtr<IErrorInfo>::Adopt(error));
+      m_State->entries.push_back(ComPtr<IErrorInfo>::Adopt(error));
     }
-    m_state->changed.notify_all();
+    m_State->changed.notify_all();
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetErrors(VARIANT *errors) override {
-    if (m_state->getErrors)
-      return m_state->getErrors(errors);
-    std::lock_guard guard(m_state->lock);
+    if (m_State->getErrors)
+      return m_State->getErrors(errors);
+    std::lock_guard guard(m_State->lock);
     errors->vt = VT_ARRAY | VT_UNKNOWN;
-    errors->parray = SafeArrayCreateVector(VT_UNKNOWN, 0, m_state->entries.size());
-    for (LONG i = 0; i < static_cast<LONG>(m_state->entries.size()); ++i)
-      SafeArrayPutElement(errors->parray, &i, m_state->entries[i].Get());
+    errors->parray = SafeArrayCreateVector(VT_UNKNOWN, 0, m_State->entries.size());
+    for (LONG i = 0; i < static_cast<LONG>(m_State->entries.size()); ++i)
+      SafeArrayPutElement(errors->parray, &i, m_State->entries[i].Get());
     return S_OK;
   }
 
 private:
-  std::shared_ptr<FakeStackState> m_state;
+  std::shared_ptr<FakeStackState> m_State;
 };
 
 // A FakeErrorStack registered as the error-stack server while it lives.
@@ -81,13 +81,13 @@ class FakeServer {
 public:
   FakeServer()
       : state(std::make_shared<FakeStackState>()),
-        m_registration(CLSID_ErrorStack,
+        m_Registration(CLSID_ErrorStack,
                        [s = state]() -> IUnknown * { return new FakeErrorStack(s); }) {}
 
   std::shared_ptr<FakeStackState> state;
 
 private:
-  ClassRegistration m_registration;
+  ClassRegistration m_Registration;
 };
 
 // A one-dimensional array of `elements` (each may be null) from `lower`.

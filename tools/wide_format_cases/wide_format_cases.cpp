@@ -21,8 +21,8 @@
 
 namespace {
 
-FILE *g_out;
-FILE *g_narrow;
+FILE *g_Out;
+FILE *g_Narrow;
 
 template <typename Char> void Escape(FILE *out, const Char *text, int length) {
   for (int i = 0; i < length; ++i) {
@@ -53,11 +53,11 @@ void Case(const wchar_t *format, ...) {
   if (written != count)
     fprintf(stderr, "count %d but %d written for case %ls\n", count, written, format);
 
-  fprintf(g_out, "%d\t", count);
-  Escape(g_out, format, static_cast<int>(wcslen(format)));
-  fputc('\t', g_out);
-  Escape(g_out, text, written < 0 ? 0 : written);
-  fputc('\n', g_out);
+  fprintf(g_Out, "%d\t", count);
+  Escape(g_Out, format, static_cast<int>(wcslen(format)));
+  fputc('\t', g_Out);
+  Escape(g_Out, text, written < 0 ? 0 : written);
+  fputc('\n', g_Out);
 }
 
 void NarrowCase(const char *format, ...) {
@@ -69,11 +69,11 @@ void NarrowCase(const char *format, ...) {
   int written = _vsnprintf(text, sizeof(text) - 1, format, args);
   va_end(args);
 
-  fprintf(g_narrow, "%d\t", written);
-  Escape(g_narrow, format, static_cast<int>(strlen(format)));
-  fputc('\t', g_narrow);
-  Escape(g_narrow, text, written < 0 ? static_cast<int>(strlen(text)) : written);
-  fputc('\n', g_narrow);
+  fprintf(g_Narrow, "%d\t", written);
+  Escape(g_Narrow, format, static_cast<int>(strlen(format)));
+  fputc('\t', g_Narrow);
+  Escape(g_Narrow, text, written < 0 ? static_cast<int>(strlen(text)) : written);
+  fputc('\n', g_Narrow);
 }
 
 } // namespace
@@ -83,14 +83,14 @@ int main(int argc, char **argv) {
     fprintf(stderr, "usage: %s WIDE-OUTPUT NARROW-OUTPUT\n", argv[0]);
     return 2;
   }
-  g_out = fopen(argv[1], "wb");
-  g_narrow = fopen(argv[2], "wb");
-  if (!g_out || !g_narrow)
+  g_Out = fopen(argv[1], "wb");
+  g_Narrow = fopen(argv[2], "wb");
+  if (!g_Out || !g_Narrow)
     return 1;
 #define WSTR(s) L##s
 #define WIDE_FORMAT_CASE(...) Case(__VA_ARGS__);
 #include "wide_format_cases.inc"
 #define NARROW_FORMAT_CASE(...) NarrowCase(__VA_ARGS__);
 #include "narrow_format_cases.inc"
-  return fclose(g_out) == 0 && fclose(g_narrow) == 0 ? 0 : 1;
+  return fclose(g_Out) == 0 && fclose(g_Narrow) == 0 ? 0 : 1;
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-HMODULE g_module = nullptr;
+HMODULE g_Module = nullptr;
 
 constexpr wchar_t kClassKey[] = L"CLSID\\{A6704E81-D322-4B82-92EB-00D15D176C7B}";
 constexpr wchar_t kServerKey[] = L"CLSID\\{A6704E81-D322-4B82-92EB-00D15D176C7B}\\InprocServer32";
@@ -20,7 +20,7 @@ bool SetText(HKEY key, const wchar_t *name, const wchar_t *value) {
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
-    g_module = instance;
+    g_Module = instance;
     DisableThreadLibraryCalls(instance);
   }
   return TRUE;
@@ -41,7 +41,7 @@ extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return S_FALSE; }
 
 extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
   wchar_t path[MAX_PATH];
-  DWORD length = GetModuleFileNameW(g_module, path, MAX_PATH);
+  DWORD length = GetModuleFileNameW(g_Module, path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH)
     return SELFREG_E_CLASS;
   HKEY key = nullptr;

@@ -23,13 +23,13 @@ ErrorStackStore &ErrorStackStore::Process() {
   return store;
 }
 
-ErrorStackStore::~ErrorStackStore() { ReleaseAll(m_entries); }
+ErrorStackStore::~ErrorStackStore() { ReleaseAll(m_Entries); }
 
 void ErrorStackStore::Clear() {
   std::deque<IErrorInfo *> dropped;
   {
-    std::lock_guard lock(m_lock);
-    dropped.swap(m_entries);
+    std::lock_guard lock(m_Lock);
+    dropped.swap(m_Entries);
   }
   ReleaseAll(dropped);
 }
@@ -40,11 +40,11 @@ HRESULT ErrorStackStore::Push(IErrorInfo *error) {
   error->AddRef();
   IErrorInfo *dropped = nullptr;
   try {
-    std::lock_guard lock(m_lock);
-    m_entries.push_back(error);
-    if (m_entries.size() > kMaxEntries) {
-      dropped = m_entries.front();
-      m_entries.pop_front();
+    std::lock_guard lock(m_Lock);
+    m_Entries.push_back(error);
+    if (m_Entries.size() > kMaxEntries) {
+      dropped = m_Entries.front();
+      m_Entries.pop_front();
     }
   } catch (const std::bad_alloc &) {
     error->Release();
@@ -61,8 +61,8 @@ HRESULT ErrorStackStore::GetErrors(VARIANT *errors) {
   VariantClear(errors);
   std::vector<IErrorInfo *> snapshot;
   try {
-    std::lock_guard lock(m_lock);
-    snapshot.assign(m_entries.begin(), m_entries.end());
+    std::lock_guard lock(m_Lock);
+    snapshot.assign(m_Entries.begin(), m_Entries.end());
     for (IErrorInfo *e : snapshot)
       e->AddRef();
   } catch (const std::bad_alloc &) {

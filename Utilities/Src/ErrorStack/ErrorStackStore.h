@@ -23,8 +23,8 @@ public:
   HRESULT GetErrors(VARIANT *errors);
 
 private:
-  std::mutex m_lock;
-  std::deque<IErrorInfo *> m_entries; // each with a reference of ours
+  std::mutex m_Lock;
+  std::deque<IErrorInfo *> m_Entries; // each with a reference of ours
 };
 
 } // namespace zeb::errorstack

@@ -25,7 +25,7 @@ struct LoadRegistration {
   }
 };
 
-LoadRegistration g_registration;
+LoadRegistration g_Registration;
 
 } // namespace
 

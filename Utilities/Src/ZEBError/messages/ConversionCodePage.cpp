@@ -11,7 +11,7 @@ namespace {
 // The process-wide conversion-rule slot. Threads that make their first
 // conversion at the same time each choose, all with the same result, and
 // store it with an atomic exchange; readers take it without a lock.
-std::atomic<LONG> g_conversionRule{static_cast<LONG>(ConversionRule::Undecided)};
+std::atomic<LONG> g_ConversionRule{static_cast<LONG>(ConversionRule::Undecided)};
 
 // GetVersionExW's platform id of the Windows NT family, which rule A needs.
 constexpr DWORD kNtPlatformId = 2;
@@ -41,10 +41,10 @@ UINT CodePageOfRule(ConversionRule rule) {
 }
 
 UINT ConversionCodePage() {
-  auto rule = static_cast<ConversionRule>(g_conversionRule.load(std::memory_order_acquire));
+  auto rule = static_cast<ConversionRule>(g_ConversionRule.load(std::memory_order_acquire));
   if (rule == ConversionRule::Undecided) {
     rule = ChooseConversionRule();
-    g_conversionRule.exchange(static_cast<LONG>(rule), std::memory_order_acq_rel);
+    g_ConversionRule.exchange(static_cast<LONG>(rule), std::memory_order_acq_rel);
   }
   return CodePageOfRule(rule);
 }

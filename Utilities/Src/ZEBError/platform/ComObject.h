@@ -69,10 +69,10 @@ public:
     return QueryInterfaceOf<Interfaces...>(this, riid, object);
   }
   ULONG STDMETHODCALLTYPE AddRef() override {
-    return m_refs.fetch_add(1, std::memory_order_relaxed) + 1;
+    return m_Refs.fetch_add(1, std::memory_order_relaxed) + 1;
   }
   ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = m_refs.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    ULONG left = m_Refs.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 0)
       delete this;
     return left;
@@ -82,7 +82,7 @@ protected:
   virtual ~ComObject() { ComCountObject(-1); }
 
 private:
-  std::atomic<ULONG> m_refs{1};
+  std::atomic<ULONG> m_Refs{1};
 };
 
 } // namespace zeb::platform

@@ -11,11 +11,11 @@ public:
   ComPtr() = default;
   ComPtr(const ComPtr &) = delete;
   ComPtr &operator=(const ComPtr &) = delete;
-  ComPtr(ComPtr &&other) noexcept : m_p(other.Detach()) {}
+  ComPtr(ComPtr &&other) noexcept : m_Ptr(other.Detach()) {}
   ComPtr &operator=(ComPtr &&other) noexcept {
     if (this != &other) {
       Reset();
-      m_p = other.Detach();
+      m_Ptr = other.Detach();
     }
     return *this;
   }
@@ -24,24 +24,24 @@ public:
   // Takes over a reference that the caller owns.
   static ComPtr Adopt(T *p) {
     ComPtr result;
-    result.m_p = p;
+    result.m_Ptr = p;
     return result;
   }
 
-  T *Get() const { return m_p; }
-  T *operator->() const { return m_p; }
-  explicit operator bool() const { return m_p != nullptr; }
+  T *Get() const { return m_Ptr; }
+  T *operator->() const { return m_Ptr; }
+  explicit operator bool() const { return m_Ptr != nullptr; }
 
   // For out parameters: releases what is held and lends the slot.
   T **Receive() {
     Reset();
-    return &m_p;
+    return &m_Ptr;
   }
   void **ReceiveVoid() { return reinterpret_cast<void **>(Receive()); }
 
   T *Detach() {
-    T *p = m_p;
-    m_p = nullptr;
+    T *p = m_Ptr;
+    m_Ptr = nullptr;
     return p;
   }
   void Reset() {
@@ -50,7 +50,7 @@ public:
   }
 
 private:
-  T *m_p = nullptr;
+  T *m_Ptr = nullptr;
 };
 
 } // namespace zeb::platform

@@ -25,7 +25,7 @@ std::atomic<bool> g_bClearPending{false};
 // Reports on several threads send "clear if pending, then push" one at a
 // time, so that no report is wiped by a clear that was requested before it.
 // Recursive, so that a server that reports while it pushes cannot deadlock.
-std::recursive_mutex g_pushLock;
+std::recursive_mutex g_PushLock;
 
 constexpr WCHAR kLineFormat[] = ZTEXT("%s(%d): %s\n");
 // An entry's debugger line: kLineFormat with the text "***  ERRROR STACK: *** %s "
@@ -109,7 +109,7 @@ void PushToErrorStack(unsigned short *message) {
   ComPtr<IErrorStack> stack = CreateErrorStack();
   if (!stack)
     return; // the message is dropped; a pending clear stays pending
-  std::lock_guard lock(g_pushLock);
+  std::lock_guard lock(g_PushLock);
   if (g_bClearPending.exchange(false))
     stack->Clear();
   stack->Push(info.Get());

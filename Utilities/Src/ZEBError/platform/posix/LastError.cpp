@@ -3,10 +3,10 @@
 namespace zeb::platform {
 
 namespace {
-thread_local DWORD t_lastError = ERROR_SUCCESS;
+thread_local DWORD t_LastError = ERROR_SUCCESS;
 } // namespace
 
-DWORD GetLastError() { return t_lastError; }
-void SetLastError(DWORD error) { t_lastError = error; }
+DWORD GetLastError() { return t_LastError; }
+void SetLastError(DWORD error) { t_LastError = error; }
 
 } // namespace zeb::platform

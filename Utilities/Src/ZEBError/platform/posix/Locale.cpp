@@ -45,8 +45,8 @@ const ProcessLocale &Process() {
 }
 
 // The thread's own locale once SetThreadLocale has been called (0: not yet).
-thread_local LCID t_locale = 0;
-thread_local UINT t_ansiCodePage = 0;
+thread_local LCID t_Locale = 0;
+thread_local UINT t_AnsiCodePage = 0;
 
 // The ANSI code page of a locale, after resolving the two default locales.
 bool AnsiCodePageOfLocale(LCID locale, UINT *codePage) {
@@ -64,7 +64,7 @@ LANGID GetSystemDefaultLangID() { return Process().systemLanguage; }
 LCID GetSystemDefaultLCID() { return Process().systemLanguage; }
 LCID GetUserDefaultLCID() { return Process().userLocale; }
 
-LCID GetThreadLocale() { return t_locale ? t_locale : Process().userLocale; }
+LCID GetThreadLocale() { return t_Locale ? t_Locale : Process().userLocale; }
 
 BOOL SetThreadLocale(LCID locale) {
   UINT codePage;
@@ -72,13 +72,13 @@ BOOL SetThreadLocale(LCID locale) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  t_locale = locale;
-  t_ansiCodePage = codePage;
+  t_Locale = locale;
+  t_AnsiCodePage = codePage;
   return 1;
 }
 
 UINT GetThreadAnsiCodePage() {
-  UINT codePage = t_locale ? t_ansiCodePage : Process().userAnsiCodePage;
+  UINT codePage = t_Locale ? t_AnsiCodePage : Process().userAnsiCodePage;
   return codePage ? codePage : GetACP();
 }
 

@@ -17,28 +17,28 @@ using format::Directive;
 // Units past the capacity cost nothing, so measuring a huge text is cheap.
 template <typename Char> class Output {
 public:
-  Output(Char *buffer, std::size_t capacity) : m_buffer(buffer), m_capacity(capacity) {}
+  Output(Char *buffer, std::size_t capacity) : m_Buffer(buffer), m_Capacity(capacity) {}
 
   void Put(char32_t unit) {
-    if (m_count < m_capacity)
-      m_buffer[m_count] = static_cast<Char>(unit);
-    ++m_count;
+    if (m_Count < m_Capacity)
+      m_Buffer[m_Count] = static_cast<Char>(unit);
+    ++m_Count;
   }
   void Repeat(char unit, std::size_t n) {
     std::size_t room = Room(n);
     for (std::size_t i = 0; i < room; ++i)
-      m_buffer[m_count + i] = static_cast<Char>(unit);
-    m_count += n;
+      m_Buffer[m_Count + i] = static_cast<Char>(unit);
+    m_Count += n;
   }
   // Narrow text is widened byte for byte ("C" locale); wide text written to
   // a narrow output must have been checked with Narrowable first.
   template <typename Unit> void Append(const Unit *text, std::size_t n) {
     std::size_t room = Room(n);
     for (std::size_t i = 0; i < room; ++i)
-      m_buffer[m_count + i] = Convert(text[i]);
-    m_count += n;
+      m_Buffer[m_Count + i] = Convert(text[i]);
+    m_Count += n;
   }
-  std::size_t Count() const { return m_count; }
+  std::size_t Count() const { return m_Count; }
 
   static Char Convert(char c) { return static_cast<Char>(static_cast<unsigned char>(c)); }
   static Char Convert(WCHAR c) { return static_cast<Char>(c); }
@@ -59,14 +59,14 @@ public:
 
 private:
   std::size_t Room(std::size_t n) const {
-    if (m_count >= m_capacity)
+    if (m_Count >= m_Capacity)
       return 0;
-    return n < m_capacity - m_count ? n : m_capacity - m_count;
+    return n < m_Capacity - m_Count ? n : m_Capacity - m_Count;
   }
 
-  Char *m_buffer;
-  std::size_t m_capacity;
-  std::size_t m_count = 0;
+  Char *m_Buffer;
+  std::size_t m_Capacity;
+  std::size_t m_Count = 0;
 };
 
 // Lays out one field: `prefix` (sign, "0x"), `zeros` leading zeros, `body`,

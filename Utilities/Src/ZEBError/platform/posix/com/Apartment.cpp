@@ -14,7 +14,7 @@ namespace {
 // Threads in the multithreaded apartment, each counted once however often it
 // joined. While there is one, a thread that has not joined COM uses that
 // apartment implicitly, as on Windows.
-std::atomic<long> g_mtaThreads{0};
+std::atomic<long> g_MtaThreads{0};
 
 struct ThreadMembership {
   unsigned long count = 0; // counted CoInitializeEx calls not yet undone
@@ -23,7 +23,7 @@ struct ThreadMembership {
   void Leave() {
     count = 0;
     if (model == COINIT_MULTITHREADED)
-      g_mtaThreads.fetch_sub(1, std::memory_order_acq_rel);
+      g_MtaThreads.fetch_sub(1, std::memory_order_acq_rel);
   }
   // A thread that ends inside COM leaves it, so that the multithreaded
   // apartment ends with its last thread.
@@ -32,7 +32,7 @@ struct ThreadMembership {
       Leave();
   }
 };
-thread_local ThreadMembership t_membership;
+thread_local ThreadMembership t_Membership;
 
 struct Registration {
   CLSID clsid;
@@ -53,7 +53,7 @@ struct ClassRegistry {
       r.factory->Release();
   }
 };
-constinit ClassRegistry g_registry;
+constinit ClassRegistry g_Registry;
 
 } // namespace
 
@@ -61,12 +61,12 @@ HRESULT CoInitializeEx(LPVOID reserved, DWORD model) {
   if (reserved)
     return E_INVALIDARG;
   DWORD apartment = model & COINIT_APARTMENTTHREADED;
-  ThreadMembership &m = t_membership;
+  ThreadMembership &m = t_Membership;
   if (m.count == 0) {
     m.model = apartment;
     m.count = 1;
     if (apartment == COINIT_MULTITHREADED)
-      g_mtaThreads.fetch_add(1, std::memory_order_acq_rel);
+      g_MtaThreads.fetch_add(1, std::memory_order_acq_rel);
     return S_OK;
   }
   if (m.model != apartment)
@@ -76,7 +76,7 @@ HRESULT CoInitializeEx(LPVOID reserved, DWORD model) {
 }
 
 void CoUninitialize() {
-  ThreadMembership &m = t_membership;
+  ThreadMembership &m = t_Membership;
   if (m.count > 1)
     --m.count;
   else if (m.count == 1)
@@ -88,12 +88,12 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown *outer, DWORD context, REFIID 
   if (!object)
     return E_POINTER;
   *object = nullptr;
-  if (t_membership.count == 0 && g_mtaThreads.load(std::memory_order_acquire) == 0)
+  if (t_Membership.count == 0 && g_MtaThreads.load(std::memory_order_acquire) == 0)
     return CO_E_NOTINITIALIZED;
   IClassFactory *factory = nullptr;
   {
-    std::lock_guard lock(g_registry.lock);
-    auto &entries = g_registry.entries;
+    std::lock_guard lock(g_Registry.lock);
+    auto &entries = g_Registry.entries;
     auto found = std::find_if(entries.rbegin(), entries.rend(), [&](const Registration &r) {
       return r.clsid == clsid && (r.context & context) != 0;
     });
@@ -118,10 +118,10 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown *classObject, DWORD conte
   HRESULT hr = classObject->QueryInterface(IID_IClassFactory, reinterpret_cast<void **>(&factory));
   if (FAILED(hr))
     return hr;
-  std::lock_guard lock(g_registry.lock);
-  DWORD assigned = g_registry.nextCookie++;
+  std::lock_guard lock(g_Registry.lock);
+  DWORD assigned = g_Registry.nextCookie++;
   try {
-    g_registry.entries.push_back({clsid, factory, context, assigned});
+    g_Registry.entries.push_back({clsid, factory, context, assigned});
   } catch (const std::bad_alloc &) {
     factory->Release();
     return E_OUTOFMEMORY;
@@ -133,8 +133,8 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown *classObject, DWORD conte
 HRESULT CoRevokeClassObject(DWORD cookie) {
   IClassFactory *factory = nullptr;
   {
-    std::lock_guard lock(g_registry.lock);
-    auto &entries = g_registry.entries;
+    std::lock_guard lock(g_Registry.lock);
+    auto &entries = g_Registry.entries;
     auto found = std::find_if(entries.begin(), entries.end(),
                               [&](const Registration &r) { return r.cookie == cookie; });
     if (found == entries.end())

@@ -29,7 +29,7 @@ BSTR Allocate(UINT byteLength) {
   *prefix = byteLength;
   auto *text = reinterpret_cast<BSTR>(prefix + 1);
   std::memset(reinterpret_cast<char *>(text) + byteLength, 0, 2 * sizeof(OLECHAR));
-  com::g_liveStrings.fetch_add(1, std::memory_order_relaxed);
+  com::g_LiveStrings.fetch_add(1, std::memory_order_relaxed);
   return text;
 }
 
@@ -66,7 +66,7 @@ BSTR SysAllocStringByteLen(LPCSTR bytes, UINT length) {
 void SysFreeString(BSTR text) {
   if (!text)
     return;
-  com::g_liveStrings.fetch_sub(1, std::memory_order_relaxed);
+  com::g_LiveStrings.fetch_sub(1, std::memory_order_relaxed);
   std::free(PrefixOf(text));
 }
 

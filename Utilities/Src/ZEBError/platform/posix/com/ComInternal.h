@@ -7,9 +7,9 @@
 
 namespace zeb::platform::com {
 
-extern std::atomic<long> g_liveObjects;
-extern std::atomic<long> g_liveStrings;
-extern std::atomic<long> g_liveArrays;
+extern std::atomic<long> g_LiveObjects;
+extern std::atomic<long> g_LiveStrings;
+extern std::atomic<long> g_LiveArrays;
 
 // False when the failure switch of ComFailStringAllocationsAfter says this
 // allocation fails.

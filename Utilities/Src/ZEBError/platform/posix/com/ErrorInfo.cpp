@@ -16,48 +16,48 @@ namespace {
 class ErrorObject final : public ComObject<ICreateErrorInfo, IErrorInfo> {
 public:
   ~ErrorObject() override {
-    SysFreeString(m_source);
-    SysFreeString(m_description);
-    SysFreeString(m_helpFile);
+    SysFreeString(m_Source);
+    SysFreeString(m_Description);
+    SysFreeString(m_HelpFile);
   }
 
   HRESULT STDMETHODCALLTYPE SetGUID(REFGUID guid) override {
-    std::lock_guard lock(m_lock);
-    m_guid = guid;
+    std::lock_guard lock(m_Lock);
+    m_Guid = guid;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE SetSource(LPOLESTR source) override { return Store(m_source, source); }
+  HRESULT STDMETHODCALLTYPE SetSource(LPOLESTR source) override { return Store(m_Source, source); }
   HRESULT STDMETHODCALLTYPE SetDescription(LPOLESTR description) override {
-    return Store(m_description, description);
+    return Store(m_Description, description);
   }
   HRESULT STDMETHODCALLTYPE SetHelpFile(LPOLESTR helpFile) override {
-    return Store(m_helpFile, helpFile);
+    return Store(m_HelpFile, helpFile);
   }
   HRESULT STDMETHODCALLTYPE SetHelpContext(DWORD helpContext) override {
-    std::lock_guard lock(m_lock);
-    m_helpContext = helpContext;
+    std::lock_guard lock(m_Lock);
+    m_HelpContext = helpContext;
     return S_OK;
   }
 
   HRESULT STDMETHODCALLTYPE GetGUID(GUID *guid) override {
     if (!guid)
       return E_INVALIDARG;
-    std::lock_guard lock(m_lock);
-    *guid = m_guid;
+    std::lock_guard lock(m_Lock);
+    *guid = m_Guid;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetSource(BSTR *source) override { return Load(m_source, source); }
+  HRESULT STDMETHODCALLTYPE GetSource(BSTR *source) override { return Load(m_Source, source); }
   HRESULT STDMETHODCALLTYPE GetDescription(BSTR *description) override {
-    return Load(m_description, description);
+    return Load(m_Description, description);
   }
   HRESULT STDMETHODCALLTYPE GetHelpFile(BSTR *helpFile) override {
-    return Load(m_helpFile, helpFile);
+    return Load(m_HelpFile, helpFile);
   }
   HRESULT STDMETHODCALLTYPE GetHelpContext(DWORD *helpContext) override {
     if (!helpContext)
       return E_INVALIDARG;
-    std::lock_guard lock(m_lock);
-    *helpContext = m_helpContext;
+    std::lock_guard lock(m_Lock);
+    *helpContext = m_HelpContext;
     return S_OK;
   }
 
@@ -66,7 +66,7 @@ private:
     BSTR copy = SysAllocString(text);
     if (text && !copy)
       return E_OUTOFMEMORY;
-    std::lock_guard lock(m_lock);
+    std::lock_guard lock(m_Lock);
     SysFreeString(field);
     field = copy;
     return S_OK;
@@ -74,7 +74,7 @@ private:
   HRESULT Load(const BSTR &field, BSTR *out) {
     if (!out)
       return E_INVALIDARG;
-    std::lock_guard lock(m_lock);
+    std::lock_guard lock(m_Lock);
     *out = nullptr;
     if (field) {
       *out = SysAllocStringByteLen(reinterpret_cast<LPCSTR>(field), SysStringByteLen(field));
@@ -84,12 +84,12 @@ private:
     return S_OK;
   }
 
-  std::mutex m_lock;
-  GUID m_guid = GUID_NULL;
-  BSTR m_source = nullptr;
-  BSTR m_description = nullptr;
-  BSTR m_helpFile = nullptr;
-  DWORD m_helpContext = 0;
+  std::mutex m_Lock;
+  GUID m_Guid = GUID_NULL;
+  BSTR m_Source = nullptr;
+  BSTR m_Description = nullptr;
+  BSTR m_HelpFile = nullptr;
+  DWORD m_HelpContext = 0;
 };
 
 } // namespace

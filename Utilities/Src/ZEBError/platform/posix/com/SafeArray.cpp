@@ -48,7 +48,7 @@ SAFEARRAY *SafeArrayCreateVector(VARTYPE type, LONG lowerBound, ULONG count) {
   array->cbElements = sizeof(IUnknown *);
   array->pvData = array + 1;
   array->rgsabound[0] = {count, lowerBound};
-  com::g_liveArrays.fetch_add(1, std::memory_order_relaxed);
+  com::g_LiveArrays.fetch_add(1, std::memory_order_relaxed);
   return array;
 }
 
@@ -59,7 +59,7 @@ HRESULT SafeArrayDestroy(SAFEARRAY *array) {
     if (IUnknown *p = Elements(array)[i])
       p->Release();
   std::free(array);
-  com::g_liveArrays.fetch_sub(1, std::memory_order_relaxed);
+  com::g_LiveArrays.fetch_sub(1, std::memory_order_relaxed);
   return S_OK;
 }
 
