@@ -17,6 +17,7 @@
 
 namespace {
 
+// The languages line is filled from the catalogue's own language table.
 constexpr const char *kUsage =
     "usage: zeberr [--json] [--lang LANG] CODE...\n"
     "       zeberr [--json] [--lang LANG] --list\n"
@@ -37,8 +38,7 @@ constexpr const char *kUsage =
     "Options:\n"
     "  --lang LANG  the messages of another language instead: de-DE (or de_DE),\n"
     "               its identifier 0x0407, or all for the twelve side by side.\n"
-    "               Languages: ar-SA zh-CN zh-TW cs-CZ da-DK de-DE el-GR es-ES\n"
-    "               fi-FI fr-FR he-IL hu-HU\n"
+    "               Languages:%s\n"
     "  --list       print the whole catalogue\n"
     "  --json       print machine-readable JSON\n"
     "  --help       print this help\n"
@@ -167,7 +167,10 @@ int Run(int argc, char **argv) {
     if (!optionsDone && arg == "--") {
       optionsDone = true;
     } else if (!optionsDone && arg == "--help") {
-      std::fputs(kUsage, stdout);
+      std::string tags;
+      for (const zeberr::MessageLanguage &language : zeberr::MessageLanguages())
+        tags.append(" ").append(language.tag);
+      std::printf(kUsage, tags.c_str());
       return 0;
     } else if (!optionsDone && arg == "--json") {
       json = true;
