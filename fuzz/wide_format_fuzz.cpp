@@ -1,9 +1,8 @@
-// The formatting engine (_vscwprintf, vswprintf, _vsnwprintf and the narrow
-// _vsnprintf) and ZEBErrStr's wide and narrow constructors, with formats and
-// matching argument lists built from the input (FormatBuilder.h). Checked
-// besides what the sanitizers see:
-//   - the measured count is what vswprintf then writes, terminator after it,
-//     and a second measure gives the same count;
+// The formatting engine (_vscwprintf, _vsnwprintf and the narrow _vsnprintf) and ZEBErrStr's wide
+// and narrow constructors, with formats and matching argument lists built from the input
+// (FormatBuilder.h). Checked besides what the sanitizers see:
+//   - the measured count is what _vsnwprintf then writes given room for the
+//     terminator, terminator after it, and a second measure gives the same count;
 //   - _vsnwprintf with exactly the room writes the same text without a
 //     terminator, with one unit less it writes the part that fits and says -1;
 //   - a format with %n is refused (-1) and the %n target is never written;
@@ -35,14 +34,6 @@ int Count(const WCHAR *format, ...) {
   va_list args;
   va_start(args, format);
   int n = zeb::platform::_vscwprintf(format, args);
-  va_end(args);
-  return n;
-}
-
-int Print(WCHAR *buffer, const WCHAR *format, ...) {
-  va_list args;
-  va_start(args, format);
-  int n = zeb::platform::vswprintf(buffer, format, args);
   va_end(args);
   return n;
 }
@@ -83,7 +74,7 @@ void Check(const Format &format, const char *narrow, Values... values) {
   std::u16string text;
   if (n >= 0 && n <= kMaxWritten) {
     auto exact = std::make_unique<WCHAR[]>(static_cast<std::size_t>(n) + 1);
-    FUZZ_CHECK(Print(exact.get(), f, values...) == n && exact[n] == 0);
+    FUZZ_CHECK(PrintN(exact.get(), n + 1, f, values...) == n && exact[n] == 0);
     text.assign(exact.get(), static_cast<std::size_t>(n));
     if (n > 0) {
       auto room = std::make_unique<WCHAR[]>(static_cast<std::size_t>(n));

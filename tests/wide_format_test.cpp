@@ -34,9 +34,6 @@ int _vscwprintf(const char16_t *format, va_list args) {
 int _vsnwprintf(char16_t *buffer, std::size_t count, const char16_t *format, va_list args) {
   return zeb::platform::_vsnwprintf(Wide(buffer), count, Wide(format), args);
 }
-int vswprintf(char16_t *buffer, const char16_t *format, va_list args) {
-  return zeb::platform::vswprintf(Wide(buffer), Wide(format), args);
-}
 #endif
 
 struct Outcome {
@@ -102,7 +99,7 @@ std::vector<Outcome> LoadExpected(const char *table) {
   return rows;
 }
 
-// Runs one case through all three entry points; they must agree.
+// Runs one case through both entry points; they must agree.
 Outcome Run(const char16_t *format, ...) {
   Outcome outcome{0, format, {}};
   va_list args;
@@ -115,17 +112,9 @@ Outcome Run(const char16_t *format, ...) {
   int written = _vsnwprintf(counted.data(), counted.size() - 1, format, args);
   va_end(args);
   EXPECT_EQ(written, outcome.count) << Escape(format);
-  if (written >= 0)
+  if (written >= 0) {
     outcome.text.assign(counted.data(), static_cast<std::size_t>(written));
-
-  std::vector<char16_t> legacy(4096, u'\xFFFF');
-  va_start(args, format);
-  int legacyWritten = vswprintf(legacy.data(), format, args);
-  va_end(args);
-  EXPECT_EQ(legacyWritten, outcome.count) << Escape(format);
-  if (legacyWritten >= 0) {
-    EXPECT_EQ(std::u16string(legacy.data(), static_cast<std::size_t>(legacyWritten)), outcome.text);
-    EXPECT_EQ(legacy[static_cast<std::size_t>(legacyWritten)], 0) << "terminator";
+    EXPECT_EQ(counted[static_cast<std::size_t>(written)], 0) << "terminator";
   }
   return outcome;
 }
@@ -207,14 +196,6 @@ int Counted(char16_t *buffer, std::size_t count, const char16_t *format, ...) {
   return n;
 }
 
-int Legacy(char16_t *buffer, const char16_t *format, ...) {
-  va_list args;
-  va_start(args, format);
-  int n = vswprintf(buffer, format, args);
-  va_end(args);
-  return n;
-}
-
 std::u16string Text(const char16_t *format, ...) {
   va_list args;
   va_start(args, format);
@@ -254,9 +235,6 @@ TEST(FormatRefusal, NInEveryFormIsRefusedAndWritesNothing) {
     EXPECT_EQ(Count(format.wide, &target), -1) << format.narrow;
     EXPECT_EQ(Counted(wide, 16, format.wide, &target), -1) << format.narrow;
     EXPECT_EQ(wide[0], 0) << format.narrow;
-    wide[0] = u'x';
-    EXPECT_EQ(Legacy(wide, format.wide, &target), -1) << format.narrow;
-    EXPECT_EQ(wide[0], 0) << format.narrow;
     EXPECT_EQ(target, 77) << format.narrow << " wrote through its argument";
   }
   char narrow[4] = "abc";
@@ -273,12 +251,11 @@ TEST(WideFormat, NullAndWriteThroughFormatsAreRefused) {
   EXPECT_EQ(target, 5) << "%n wrote through its argument";
 
   char16_t buffer[16] = u"unchanged";
-  EXPECT_EQ(Legacy(buffer, u"abc%n", &target), -1);
+  EXPECT_EQ(Counted(buffer, 16, u"abc%n", &target), -1);
   EXPECT_EQ(buffer[0], 0) << "a refused format leaves an empty text";
   buffer[0] = u'x';
   EXPECT_EQ(Counted(buffer, 16, nullptr), -1);
   EXPECT_EQ(buffer[0], 0);
-  EXPECT_EQ(Legacy(nullptr, u"abc"), -1);
 }
 
 TEST(WideFormat, CountedWritesStayWithinTheirCount) {

@@ -327,18 +327,6 @@ int _vscwprintf(const WCHAR *format, va_list args) {
   return result.status == wide_format::Status::Ok ? static_cast<int>(result.count) : -1;
 }
 
-int vswprintf(WCHAR *buffer, const WCHAR *format, va_list args) {
-  if (!buffer)
-    return -1;
-  const wide_format::Result result = wide_format::Format(buffer, SIZE_MAX, format, args);
-  if (result.status != wide_format::Status::Ok) {
-    buffer[0] = 0;
-    return -1;
-  }
-  buffer[result.count] = 0;
-  return static_cast<int>(result.count);
-}
-
 int _vsnwprintf(WCHAR *buffer, std::size_t count, const WCHAR *format, va_list args) {
   return wide_format::CountedWrite(buffer, count, format, args);
 }

@@ -40,11 +40,6 @@ namespace zeb::platform {
 // terminator; -1 for a null or refused format or a text longer than INT_MAX.
 int _vscwprintf(const WCHAR *format, va_list args);
 
-// Writes the text and its terminator into `buffer`, which must have room for
-// them (size it with _vscwprintf). Returns the units written without the
-// terminator, or -1 as _vscwprintf; on -1 `buffer` holds an empty text.
-int vswprintf(WCHAR *buffer, const WCHAR *format, va_list args);
-
 // Writes at most `count` units. A shorter text gets its terminator and its
 // length is returned; a text of exactly `count` units is written without a
 // terminator and `count` is returned; a longer one is cut to `count` units

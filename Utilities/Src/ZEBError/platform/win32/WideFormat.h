@@ -40,14 +40,6 @@ inline int _vsnwprintf(wchar_t *buffer, std::size_t count, const wchar_t *format
   return ::_vsnwprintf(buffer, count, format, args);
 }
 
-// The runtime's vswprintf without a count: the buffer must have room for the
-// text and its terminator; a null buffer holds nothing (-1).
-inline int vswprintf(wchar_t *buffer, const wchar_t *format, va_list args) {
-  if (!buffer)
-    return -1;
-  return _vsnwprintf(buffer, INT_MAX, format, args);
-}
-
 // The narrow counterpart of _vsnwprintf, with the same refusals.
 inline int _vsnprintf(char *buffer, std::size_t count, const char *format, va_list args) {
   if (!format::Usable(format)) {
