@@ -3,6 +3,9 @@
 // must hold afterwards.
 #pragma once
 
+#include "platform/Platform.h"
+
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -20,9 +23,16 @@ inline std::string Cut(std::string text) {
   return text;
 }
 
-template <typename... Args> std::string Format(const char *format, Args... args) {
+// Formatted as the library formats, with the Windows runtime's rules (0.125
+// with %.2f is 0.13 there, 0.12 in glibc); the engine itself is held to
+// msvcrt's texts by the formatting tests.
+inline std::string Format(const char *format, ...) {
   char line[512];
-  std::snprintf(line, sizeof line, format, args...);
+  va_list args;
+  va_start(args, format);
+  zeb::platform::_vsnprintf(line, sizeof line - 1, format, args);
+  va_end(args);
+  line[sizeof line - 1] = '\0';
   return Cut(line);
 }
 
