@@ -176,34 +176,32 @@ def encode(text, codepage):
     return bytes(out)
 
 
-def read_language(tag):
-    """[(line number, code, name, text)] of one language's source file."""
-    rows = []
-    path = os.path.join(DATA_DIR, tag + ".txt")
+def tab_rows(path, field_counts, shape):
+    """(line number, fields) of each line of a tab-separated UTF-8 source file
+    that is neither empty nor a # comment; a line with another number of fields
+    is an error that names the file, the line and the expected shape."""
     with open(path, encoding="utf-8", newline="") as f:
         for n, line in enumerate(f, 1):
             line = line.rstrip("\r\n")
             if not line or line.startswith("#"):
                 continue
             parts = line.split("\t")
-            if len(parts) != 3:
-                raise ValueError("%s:%d: expected CODE<TAB>NAME<TAB>TEXT" % (path, n))
-            rows.append((n, int(parts[0], 16), parts[1], parts[2]))
-    return rows
+            if len(parts) not in field_counts:
+                raise ValueError("%s:%d: expected %s" % (path, n, shape))
+            yield n, parts
+
+
+def read_language(tag):
+    """[(line number, code, name, text)] of one language's source file."""
+    path = os.path.join(DATA_DIR, tag + ".txt")
+    return [(n, int(p[0], 16), p[1], p[2]) for n, p in tab_rows(path, (3,), "CODE<TAB>NAME<TAB>TEXT")]
 
 
 def read_reference(path=REFERENCE):
     """{code: (name, English text, translator's note or "")} of the reference texts."""
     rows = {}
-    with open(path, encoding="utf-8", newline="") as f:
-        for n, line in enumerate(f, 1):
-            line = line.rstrip("\r\n")
-            if not line or line.startswith("#"):
-                continue
-            parts = line.split("\t")
-            if len(parts) not in (3, 4):
-                raise ValueError("%s:%d: expected CODE<TAB>NAME<TAB>TEXT[<TAB>NOTE]" % (path, n))
-            rows[int(parts[0], 16)] = (parts[1], parts[2], parts[3] if len(parts) == 4 else "")
+    for _, parts in tab_rows(path, (3, 4), "CODE<TAB>NAME<TAB>TEXT[<TAB>NOTE]"):
+        rows[int(parts[0], 16)] = (parts[1], parts[2], parts[3] if len(parts) == 4 else "")
     return rows
 
 
@@ -231,16 +229,9 @@ class GlossaryEntry:
 def read_glossary(path=GLOSSARY):
     """{tag: {term: GlossaryEntry}}"""
     glossary = {}
-    with open(path, encoding="utf-8", newline="") as f:
-        for n, line in enumerate(f, 1):
-            line = line.rstrip("\r\n")
-            if not line or line.startswith("#"):
-                continue
-            parts = line.split("\t")
-            if len(parts) not in (3, 4):
-                raise ValueError("%s:%d: expected TAG<TAB>TERM<TAB>WORD[<TAB>WRONG | WRONG...]" % (path, n))
-            variants = [v.strip() for v in parts[3].split("|")] if len(parts) == 4 else []
-            if any(not v or v == "*" for v in variants):
-                raise ValueError("%s:%d: an empty wrong variant" % (path, n))
-            glossary.setdefault(parts[0], {})[parts[1]] = GlossaryEntry(parts[0], parts[1], parts[2], variants)
+    for n, parts in tab_rows(path, (3, 4), "TAG<TAB>TERM<TAB>WORD[<TAB>WRONG | WRONG...]"):
+        variants = [v.strip() for v in parts[3].split("|")] if len(parts) == 4 else []
+        if any(not v or v == "*" for v in variants):
+            raise ValueError("%s:%d: an empty wrong variant" % (path, n))
+        glossary.setdefault(parts[0], {})[parts[1]] = GlossaryEntry(parts[0], parts[1], parts[2], variants)
     return glossary
