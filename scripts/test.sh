@@ -10,9 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh --windows
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+# The sanitizer options live in the test presets (CMakePresets.json), so that
+# `ctest --preset asan` on its own runs exactly as here.
 
 for preset in release asan tsan; do
   echo "=== $preset: build"
