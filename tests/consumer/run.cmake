@@ -1,8 +1,9 @@
 # Installs the built project into a scratch prefix, moves the installed tree to
-# a second prefix, and uses it from there as an outside project would: the
-# installed zeberr runs, a CMake project finds the package, and a program built
-# with pkg-config alone links and runs. Nothing may still point at the first
-# prefix.
+# a second prefix, and uses it from there as an outside project would: each
+# installed header compiles alone, the installed files name no folder of the
+# build, the installed zeberr runs, a CMake project finds the package, and a
+# program built with pkg-config alone links and runs. Nothing may still point
+# at the first prefix.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(first ${WORK_DIR}/first)
 set(prefix ${WORK_DIR}/moved)
@@ -12,6 +13,68 @@ if(rc)
   message(FATAL_ERROR "install failed")
 endif()
 file(RENAME ${first} ${prefix})
+
+# Each installed header compiles alone and included twice, with nothing but the
+# installed include folder, with strict warnings as errors: in every language
+# standard a client may use with the compiler of the build and with clang, and
+# as C++11 with the 32-bit MinGW compiler (the Windows builds install the same
+# headers; <windows.h> makes that compiler the slow one). One more unit
+# includes them all in reverse order.
+file(GLOB headers RELATIVE ${prefix}/include ${prefix}/include/ZEBError/*.h)
+list(LENGTH headers count)
+if(count LESS 10)
+  message(FATAL_ERROR "the package installs only these headers: ${headers}")
+endif()
+set(units)
+foreach(header IN LISTS headers)
+  string(MAKE_C_IDENTIFIER ${header} name)
+  file(WRITE ${WORK_DIR}/headers/${name}.cpp "#include <${header}>\n#include <${header}>\n")
+  list(APPEND units ${WORK_DIR}/headers/${name}.cpp)
+endforeach()
+list(REVERSE headers)
+list(TRANSFORM headers REPLACE "(.+)" "#include <\\1>\n" OUTPUT_VARIABLE all)
+string(JOIN "" all ${all})
+file(WRITE ${WORK_DIR}/headers/all.cpp "${all}")
+list(APPEND units ${WORK_DIR}/headers/all.cpp)
+find_program(CLANGXX NAMES clang++)
+find_program(MINGW NAMES i686-w64-mingw32-g++)
+set(checks "CXX 11 14 17 20" "CLANGXX 11 14 17 20" "MINGW 11")
+foreach(check IN LISTS checks)
+  separate_arguments(check UNIX_COMMAND "${check}")
+  list(POP_FRONT check compiler)
+  if(NOT ${compiler})
+    continue()
+  endif()
+  foreach(standard IN LISTS check)
+    execute_process(COMMAND ${${compiler}} -std=c++${standard} -fsyntax-only -Werror -Wall -Wextra
+                            -Wpedantic -Wshadow -Wold-style-cast -Wconversion -Wsign-conversion
+                            -Wzero-as-null-pointer-constant -Wundef -Wmissing-noreturn
+                            -I${prefix}/include ${units}
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(rc)
+      message(FATAL_ERROR "the installed headers do not compile alone (${${compiler}} "
+                          "-std=c++${standard}):\n${err}")
+    endif()
+  endforeach()
+endforeach()
+
+# No installed file names the source or build folder (debug information
+# included).
+file(GLOB_RECURSE installed LIST_DIRECTORIES false ${prefix}/*)
+set(folders)
+foreach(folder IN ITEMS ${SOURCE_DIR} ${BINARY_DIR})
+  string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" folder "${folder}")
+  list(APPEND folders "${folder}")
+endforeach()
+list(JOIN folders "|" folders)
+foreach(file IN LISTS installed)
+  if(NOT IS_SYMLINK ${file})
+    file(STRINGS ${file} paths REGEX "${folders}")
+    if(paths)
+      message(FATAL_ERROR "${file} names the build machine's folders: ${paths}")
+    endif()
+  endif()
+endforeach()
 
 # The installed tool finds its libraries from where it lies.
 execute_process(COMMAND ${prefix}/bin/zeberr 0xC201001B
@@ -60,14 +123,23 @@ pkg_config(libs --libs)
 pkg_config(libdir --variable=libdir)
 separate_arguments(cflags UNIX_COMMAND "${cflags}")
 separate_arguments(libs UNIX_COMMAND "${libs}")
-execute_process(COMMAND ${CXX} -std=c++11 -I${SOURCE_DIR}/Utilities/Src/ZEBError ${cflags}
-                        ${SOURCE_DIR}/tests/consumer/consumer.cpp -o ${WORK_DIR}/pkgconfig-consumer
-                        ${libs} -Wl,-rpath,${libdir}
-                RESULT_VARIABLE rc)
-if(rc)
-  message(FATAL_ERROR "building the consumer with pkg-config failed")
-endif()
-execute_process(COMMAND ${WORK_DIR}/pkgconfig-consumer RESULT_VARIABLE rc)
-if(rc)
-  message(FATAL_ERROR "the consumer built with pkg-config failed")
-endif()
+# As C++11, and as C++17 in the debug mode of libstdc++ (whose checked
+# std::vector differs from the one the library fills) linked --as-needed.
+set(variants "-std=c++11" "-std=c++17 -D_GLIBCXX_DEBUG -Wl,--as-needed")
+set(variant 0)
+foreach(flags IN LISTS variants)
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  math(EXPR variant "${variant} + 1")
+  set(program ${WORK_DIR}/pkgconfig-consumer-${variant})
+  execute_process(COMMAND ${CXX} ${flags} -I${SOURCE_DIR}/Utilities/Src/ZEBError ${cflags}
+                          ${SOURCE_DIR}/tests/consumer/consumer.cpp -o ${program}
+                          ${libs} -Wl,-rpath,${libdir}
+                  RESULT_VARIABLE rc)
+  if(rc)
+    message(FATAL_ERROR "building the consumer with pkg-config failed (${flags})")
+  endif()
+  execute_process(COMMAND ${program} RESULT_VARIABLE rc)
+  if(rc)
+    message(FATAL_ERROR "the consumer built with pkg-config failed (${flags}): ${rc}")
+  endif()
+endforeach()
