@@ -16,10 +16,10 @@ file(RENAME ${first} ${prefix})
 
 # Each installed header compiles alone and included twice, with nothing but the
 # installed include folder, with strict warnings as errors: in every language
-# standard a client may use with the compiler of the build and with clang, and
-# as C++11 with the 32-bit MinGW compiler (the Windows builds install the same
-# headers; <windows.h> makes that compiler the slow one). One more unit
-# includes them all in reverse order.
+# standard a client may use with the compiler of the build and with clang,
+# without exceptions, and as C++11 with the 32-bit MinGW compiler (the Windows
+# builds install the same headers; <windows.h> makes that compiler the slow
+# one). One more unit includes them all in reverse order.
 file(GLOB headers RELATIVE ${prefix}/include ${prefix}/include/ZEBError/*.h)
 list(LENGTH headers count)
 if(count LESS 10)
@@ -38,22 +38,26 @@ file(WRITE ${WORK_DIR}/headers/all.cpp "${all}")
 list(APPEND units ${WORK_DIR}/headers/all.cpp)
 find_program(CLANGXX NAMES clang++)
 find_program(MINGW NAMES i686-w64-mingw32-g++)
-set(checks "CXX 11 14 17 20" "CLANGXX 11 14 17 20" "MINGW 11")
+# Each check: the compiler, its standards, then any further flags.
+set(checks "CXX 11 14 17 20" "CLANGXX 11 14 17 20" "CXX 11 -fno-exceptions -fno-rtti" "MINGW 11")
 foreach(check IN LISTS checks)
   separate_arguments(check UNIX_COMMAND "${check}")
   list(POP_FRONT check compiler)
+  set(flags ${check})
+  list(FILTER flags INCLUDE REGEX "^-")
+  list(FILTER check EXCLUDE REGEX "^-")
   if(NOT ${compiler})
     continue()
   endif()
   foreach(standard IN LISTS check)
-    execute_process(COMMAND ${${compiler}} -std=c++${standard} -fsyntax-only -Werror -Wall -Wextra
-                            -Wpedantic -Wshadow -Wold-style-cast -Wconversion -Wsign-conversion
-                            -Wzero-as-null-pointer-constant -Wundef -Wmissing-noreturn
-                            -I${prefix}/include ${units}
+    execute_process(COMMAND ${${compiler}} -std=c++${standard} ${flags} -fsyntax-only -Werror
+                            -Wall -Wextra -Wpedantic -Wshadow -Wold-style-cast -Wconversion
+                            -Wsign-conversion -Wzero-as-null-pointer-constant -Wundef
+                            -Wmissing-noreturn -I${prefix}/include ${units}
                     RESULT_VARIABLE rc ERROR_VARIABLE err)
     if(rc)
       message(FATAL_ERROR "the installed headers do not compile alone (${${compiler}} "
-                          "-std=c++${standard}):\n${err}")
+                          "-std=c++${standard} ${flags}):\n${err}")
     endif()
   endforeach()
 endforeach()

@@ -6,6 +6,8 @@
 
 #include <ZEBError/ZEBBstr.h>
 
+#include <cstdlib>
+
 namespace ATL {
 
 #if !defined(_WIN32)
@@ -32,8 +34,16 @@ public:
   HRESULT m_hr;
 };
 
-// Throws CAtlException(hr).
-[[noreturn]] inline void AtlThrow(HRESULT hr) { throw CAtlException(hr); }
+// Throws CAtlException(hr). In a unit built without exceptions
+// (-fno-exceptions) there is nothing to throw, and the process ends instead.
+[[noreturn]] inline void AtlThrow(HRESULT hr) {
+#if defined(__cpp_exceptions) || defined(__EXCEPTIONS) || defined(_CPPUNWIND)
+  throw CAtlException(hr);
+#else
+  static_cast<void>(hr);
+  std::abort();
+#endif
+}
 
 // Owns one BSTR (or null). Copies are new BSTRs of the same byte length and
 // bytes; a copy that cannot be allocated throws CAtlException(E_OUTOFMEMORY).
