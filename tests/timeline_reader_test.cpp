@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -377,6 +378,59 @@ TEST(TimelineOutputs, TraceTimesAreNeverNegative) {
   }
   EXPECT_EQ(trace.find(":-"), std::string::npos) << trace;
   EXPECT_NE(trace.find("\"ts\":0,\"dur\":100000000"), std::string::npos) << trace;
+}
+
+// The track of each id timer in the trace, by id.
+std::map<int, int> IdTimerTracks(const Timeline &model) {
+  std::string trace;
+  {
+    Output out(&trace);
+    WriteTraceJson(model, out);
+  }
+  std::map<int, int> tracks;
+  for (std::size_t at = 0; (at = trace.find("\"cat\":\"id\"", at)) != std::string::npos; ++at) {
+    const std::size_t tid = trace.find("\"tid\":", at) + 6;
+    const std::size_t id = trace.find("\"id\":", tid) + 5;
+    tracks[std::stoi(trace.substr(id))] = std::stoi(trace.substr(tid));
+  }
+  return tracks;
+}
+
+// Id timers are drawn ending where the report before them ended: one that
+// overlaps no other shares the lowest free track, and however many overlap,
+// placing them stays n log n (a million on one report would not finish if
+// every placement looked at every track).
+TEST(TimelineOutputs, IdTimersTakeTheLowestFreeTrack) {
+  const std::string first = kHeading + "ZEBTIMER                  T - Start\n"
+                                       "ZEBTIMER  1000    1000    T - End\n"
+                                       "#ZEBTIMER      1.000 secs\n";
+  const std::string second = "------------ 06/14/10 14:05:19 -----------------\n"
+                             "ZEBTIMER Total\tLap  \tStep\n"
+                             "ZEBTIMER                  T - Start\n"
+                             "ZEBTIMER  1000    1000    T - End\n"
+                             "#ZEBTIMER      1.000 secs\n";
+  const Timeline model =
+      Read(first + "$$$$ StartTimer: Id:1 a\n$$$$ EndTimer  : Id:1     0.50 (secs) \n" + second +
+           "$$$$ StartTimer: Id:2 b\n$$$$ EndTimer  : Id:2     0.50 (secs) \n"
+           "$$$$ StartTimer: Id:3 c\n$$$$ EndTimer  : Id:3    20.00 (secs) \n");
+  EXPECT_EQ(Warnings(model), std::vector<std::string>{});
+  EXPECT_EQ(IdTimerTracks(model), (std::map<int, int>{{1, 2}, {2, 2}, {3, 1}}));
+
+  Timeline crowd;
+  constexpr int kCount = 1000000;
+  crowd.idTimers.resize(kCount);
+  for (int i = 0; i < kCount; ++i) {
+    crowd.idTimers[static_cast<std::size_t>(i)].id = i;
+    crowd.idTimers[static_cast<std::size_t>(i)].duration = i + 1; // all end at 0: all overlap
+  }
+  Output discard;
+  WriteTraceJson(crowd, discard);
+  EXPECT_GT(discard.Written(), static_cast<std::uint64_t>(kCount) * 100);
+  crowd.idTimers.resize(1000);
+  const std::map<int, int> tracks = IdTimerTracks(crowd);
+  ASSERT_EQ(tracks.size(), 1000u);
+  EXPECT_EQ(tracks.at(999), 1); // the longest starts first
+  EXPECT_EQ(tracks.at(0), 1000);
 }
 
 TEST(TimelineOutputs, JsonStringsAreValidUtf8AndSafeInAPage) {

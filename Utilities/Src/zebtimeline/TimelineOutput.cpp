@@ -2,7 +2,9 @@
 #include "TimelineOutput.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <queue>
 #include <tuple>
 
 namespace zeb::timeline {
@@ -139,7 +141,11 @@ private:
   std::vector<std::string> m_Texts;
 };
 
-// Id timers on as few tracks as keep each track's events apart.
+// Id timers on as few tracks as keep each track's events apart: in the
+// order of their starts, each goes on the lowest-numbered track whose last
+// event has ended. The tracks free at a start are kept in a heap, those still
+// busy in another by their end, so that many overlapping id timers cost
+// n log n and not n squared.
 std::vector<int> IdTracks(const std::vector<std::pair<std::int64_t, std::int64_t>> &spans) {
   std::vector<std::size_t> order(spans.size());
   for (std::size_t i = 0; i < order.size(); ++i)
@@ -147,15 +153,24 @@ std::vector<int> IdTracks(const std::vector<std::pair<std::int64_t, std::int64_t
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return spans[a].first < spans[b].first; });
   std::vector<int> track(spans.size());
-  std::vector<std::int64_t> trackEnd;
+  using Busy = std::pair<std::int64_t, int>; // end, track
+  std::priority_queue<Busy, std::vector<Busy>, std::greater<Busy>> busy;
+  std::priority_queue<int, std::vector<int>, std::greater<int>> free;
+  int tracks = 0;
   for (std::size_t i : order) {
-    std::size_t t = 0;
-    while (t < trackEnd.size() && trackEnd[t] > spans[i].first)
-      ++t;
-    if (t == trackEnd.size())
-      trackEnd.push_back(0);
-    trackEnd[t] = spans[i].first + spans[i].second;
-    track[i] = static_cast<int>(t);
+    while (!busy.empty() && busy.top().first <= spans[i].first) {
+      free.push(busy.top().second);
+      busy.pop();
+    }
+    int t;
+    if (free.empty()) {
+      t = tracks++;
+    } else {
+      t = free.top();
+      free.pop();
+    }
+    busy.emplace(spans[i].first + spans[i].second, t);
+    track[i] = t;
   }
   return track;
 }
