@@ -155,6 +155,22 @@ def check_cli(tool, sample):
     check("(standard input):" in stderr and ": warning: " in stderr, f"garbage warnings: {stderr!r}")
     check(json.loads(result.stdout)["traceEvents"], "garbage: no partial output")
 
+    # Names with terminal controls reach the summary and the warnings escaped.
+    hostile = (b"------------ 06/14/10 14:05:09 -----------------\n"
+               b"ZEBTIMER Total\tLap  \tStep\n"
+               b"ZEBTIMER                  B\x1b]0;x\x07 - Start\n"
+               b"ZEBTIMER            10    B\x1b]0;x\x07 - \xc2\x9b2J\x1b[2J\n"
+               b"ZEBTIMER                  C\x1b[31m - Start\n"
+               b"#ZEBTIMER      0.010 secs\n")
+    result = run(tool, "--summary", "-", stdin=hostile)
+    check(result.returncode == 1, f"terminal controls: exit status {result.returncode}")
+    for name, text in (("summary", result.stdout), ("warnings", result.stderr)):
+        check(not any(c < 0x20 and c != 0x0a or c == 0x7f for c in text) and b"\xc2\x9b" not in text,
+              f"terminal controls in the {name}: {text!r}")
+    check(b"B\\x1b]0;x\\x07 - \\x9b2J\\x1b[2J\n" in result.stdout, f"summary: {result.stdout!r}")
+    check(b"row of timer C\\x1b[31m while B\\x1b]0;x\\x07 is open" in result.stderr,
+          f"warnings: {result.stderr!r}")
+
     result = run(tool, "--summary", os.path.join(os.path.dirname(sample), "no such log"))
     check(result.returncode == 2, f"missing file: exit status {result.returncode}")
     result = run(tool, "--trace", "--html", sample)

@@ -433,6 +433,22 @@ TEST(TimelineOutputs, IdTimersTakeTheLowestFreeTrack) {
   EXPECT_EQ(tracks.at(0), 1000);
 }
 
+TEST(TimelineOutputs, PlainTextEscapesControlCharacters) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Burn - Eject", "Burn - Eject"},
+      {"a\x1b]0;title\x07", "a\\x1b]0;title\\x07"},
+      {"tab\tnew\nline\r", "tab\\x09new\\x0aline\\x0d"},
+      {std::string("nul\0del\x7f", 8), "nul\\x00del\\x7f"},
+      {"csi \xc2\x9b"
+       "2J",
+       "csi \\x9b2J"},                                                          // U+009B as UTF-8
+      {"gr\xc3\xbc\xc3\x9f \xc2\xa0 \x9b", "gr\xc3\xbc\xc3\x9f \xc2\xa0 \x9b"}, // ü ß, NBSP, ANSI
+      {"cut \xc2", "cut \xc2"},
+  };
+  for (const auto &[text, plain] : cases)
+    EXPECT_EQ(PlainText(text), plain) << text;
+}
+
 TEST(TimelineOutputs, JsonStringsAreValidUtf8AndSafeInAPage) {
   EXPECT_EQ(JsonString("a\"b\\c\n</script>&"),
             "\"a\\\"b\\\\c\\u000a\\u003c/script\\u003e\\u0026\"");

@@ -105,6 +105,29 @@ std::string JsonString(std::string_view text) {
   return json;
 }
 
+std::string PlainText(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string plain;
+  plain.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    unsigned escaped = 256;
+    if (c < 0x20 || c == 0x7F)
+      escaped = c;
+    else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0 &&
+             static_cast<unsigned char>(text[i + 1]) >= 0x80)
+      escaped = static_cast<unsigned char>(text[++i]); // U+0080 to U+009F
+    if (escaped == 256) {
+      plain.push_back(static_cast<char>(c));
+      continue;
+    }
+    plain.append("\\x");
+    plain.push_back(kHex[escaped >> 4]);
+    plain.push_back(kHex[escaped & 15]);
+  }
+  return plain;
+}
+
 ReportClock::ReportClock(const Timeline &model) {
   bool any = false;
   for (const Report &report : model.reports) {
@@ -342,13 +365,13 @@ void WriteSummaryText(const std::vector<SummaryRow> &rows, Output &out) {
                   static_cast<long long>(row.min), static_cast<long long>(row.median),
                   static_cast<long long>(row.p95), static_cast<long long>(row.max));
     out.Put(line);
-    out.Put(row.timer);
+    out.Put(PlainText(row.timer));
     if (row.isIdTimer) {
       out.Put(" ");
-      out.Put(row.step);
+      out.Put(PlainText(row.step));
     } else if (!row.isTimer) {
       out.Put(" - ");
-      out.Put(row.step);
+      out.Put(PlainText(row.step));
     }
     out.Put('\n');
   }
