@@ -324,6 +324,49 @@ INSTANTIATE_TEST_SUITE_P(
                                   "3: end of id timer 2 without its start line"},
                                  {}}));
 
+// Numbers the writer cannot print (it writes signed 32-bit ones) and a report
+// that runs for more than 10^12 ms are skipped, so that no time of the model
+// or of the trace leaves 64 bits.
+TEST(TimelineReader, TimesBeyondTheWritersAreSkipped) {
+  std::string log = kHeading + "ZEBTIMER         2147483648    A - too long\n"
+                               "ZEBTIMER                  A - Start\n"
+                               "ZEBTIMER -2147483649       1    A - End\n";
+  for (int i = 0; i < 501; ++i)
+    log += "ZEBTIMER         1999999999    A - step\n";
+  log += "ZEBTIMER             1    A - one more\n"
+         "ZEBTIMER     5       5    A - End\n"
+         "#ZEBTIMER      0.005 secs\n"
+         "$$$$ StartTimer: Id:2147483648 a\n"
+         "$$$$ EndTimer  : Id:2147483648     1.00 (secs) b\n"
+         "$$$$ StartTimer: Id:3 c\n"
+         "$$$$ EndTimer  : Id:3  2147484.00 (secs) d\n"
+         "$$$$ StartTimer: Id:4 e\n"
+         "$$$$ EndTimer  : Id:4  2147483.64 (secs) f\n";
+  const Timeline model = Read(log);
+  const std::vector<std::string> expected = {
+      "3: report row with a time outside 32 bits skipped",
+      "5: report row with a time outside 32 bits skipped",
+      "506: report row more than 1000000000000 ms from its report's first row skipped",
+      "1: report's total line gives 5 ms, its rows 999999999506 ms",
+      "512: start of id timer 3 without its end line"};
+  EXPECT_EQ(Warnings(model), expected);
+  ASSERT_EQ(model.reports.size(), 1u);
+  const std::vector<Span> &spans = model.reports[0].spans;
+  ASSERT_EQ(spans.size(), 502u);
+  EXPECT_EQ(Describe(model, spans[0]), "0 A 0+999999999506");
+  EXPECT_EQ(Describe(model, spans.back()), "1 A - one more 999999999500+1");
+  ASSERT_EQ(model.idTimers.size(), 1u);
+  EXPECT_EQ(model.idTimers[0].id, 4);
+  EXPECT_EQ(model.idTimers[0].duration, 2147483640);
+  std::string trace;
+  {
+    Output out(&trace);
+    WriteTraceJson(model, out);
+  }
+  EXPECT_NE(trace.find("\"ts\":999999999500000,\"dur\":1000,"), std::string::npos);
+  EXPECT_NE(trace.find("\"dur\":2147483640000,"), std::string::npos);
+}
+
 TEST(TimelineReader, LongLinesAreCutNotKept) {
   std::string log(TimerLogReader::kMaxLine + 100, 'a');
   log += "\n";
