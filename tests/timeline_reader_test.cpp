@@ -379,6 +379,22 @@ TEST(TimelineReader, LongLinesAreCutNotKept) {
   EXPECT_EQ(Spans(model), kWorkedSpans);
 }
 
+// A log of nothing but other text keeps the first lines of it and counts the
+// rest: its model stays small however long the log.
+TEST(TimelineReader, OtherTextIsKeptUpToALimit) {
+  std::string log;
+  for (std::size_t i = 0; i < Timeline::kMaxOthers + 5; ++i)
+    log += "component line " + std::to_string(i + 1) + "\n";
+  log += kWorkedReport;
+  const Timeline model = Read(log, 4096);
+  EXPECT_EQ(Warnings(model), std::vector<std::string>{});
+  ASSERT_EQ(model.others.size(), Timeline::kMaxOthers);
+  EXPECT_EQ(model.otherCount, Timeline::kMaxOthers + 5);
+  EXPECT_EQ(model.others.back().text, "component line " + std::to_string(Timeline::kMaxOthers));
+  EXPECT_EQ(model.others.back().line, Timeline::kMaxOthers);
+  EXPECT_EQ(Spans(model), kWorkedSpans);
+}
+
 // The summary and the trace in numbers: nearest-rank statistics and
 // microsecond events.
 TEST(TimelineOutputs, SummaryAcrossReports) {

@@ -245,8 +245,8 @@ struct TimerLogReader::State {
     }
     EndBinaryRun();
     EndIdPending();
-    OtherLine other{file, line, std::string(text.substr(0, kMaxOtherText))};
-    model.others.push_back(std::move(other));
+    if (model.otherCount++ < Timeline::kMaxOthers)
+      model.others.push_back(OtherLine{file, line, std::string(text.substr(0, kMaxOtherText))});
   }
 
   void EndBinaryRun() {
