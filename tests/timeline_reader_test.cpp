@@ -84,25 +84,28 @@ const std::vector<std::string> kWorkedSpans = {
     "2 Write - Lead-in 250+200",
 };
 
+// In LF and CR LF, in pieces of any size, and after a UTF-8 byte order mark.
 TEST(TimelineReader, WorkedReportInEveryLineEndAndPiece) {
   for (const char *lineEnd : {"\n", "\r\n"}) {
     for (std::size_t piece : {0, 1, 7, 64}) {
-      SCOPED_TRACE(std::string(lineEnd == std::string("\n") ? "LF" : "CR LF") + " pieces of " +
-                   std::to_string(piece));
-      const Timeline model = Read(WithLineEnds(kWorkedReport, lineEnd), piece);
-      EXPECT_EQ(Warnings(model), std::vector<std::string>{});
-      ASSERT_EQ(model.reports.size(), 1u);
-      const Report &report = model.reports[0];
-      EXPECT_EQ(Spans(model), kWorkedSpans);
-      EXPECT_EQ(report.date, "06/14/10");
-      EXPECT_EQ(report.time, "14:05:09");
-      EXPECT_EQ(report.anchor, 1276524309); // 2010-06-14 14:05:09
-      EXPECT_EQ(report.duration, 855);
-      EXPECT_EQ(report.totalLine, 855);
-      EXPECT_EQ(report.line, 1u);
-      EXPECT_EQ(report.spans[3].line, 6u);
-      EXPECT_EQ(report.spans[3].parent, 2);
-      EXPECT_EQ(report.spans[2].parent, 0);
+      for (const char *mark : {"", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(std::string(lineEnd == std::string("\n") ? "LF" : "CR LF") + " pieces of " +
+                     std::to_string(piece) + (*mark ? " with BOM" : ""));
+        const Timeline model = Read(mark + WithLineEnds(kWorkedReport, lineEnd), piece);
+        EXPECT_EQ(Warnings(model), std::vector<std::string>{});
+        ASSERT_EQ(model.reports.size(), 1u);
+        const Report &report = model.reports[0];
+        EXPECT_EQ(Spans(model), kWorkedSpans);
+        EXPECT_EQ(report.date, "06/14/10");
+        EXPECT_EQ(report.time, "14:05:09");
+        EXPECT_EQ(report.anchor, 1276524309); // 2010-06-14 14:05:09
+        EXPECT_EQ(report.duration, 855);
+        EXPECT_EQ(report.totalLine, 855);
+        EXPECT_EQ(report.line, 1u);
+        EXPECT_EQ(report.spans[3].line, 6u);
+        EXPECT_EQ(report.spans[3].parent, 2);
+        EXPECT_EQ(report.spans[2].parent, 0);
+      }
     }
   }
 }

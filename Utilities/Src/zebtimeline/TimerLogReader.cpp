@@ -207,6 +207,9 @@ struct TimerLogReader::State {
 
   void Line(std::string_view text) {
     ++line;
+    // A log saved again by an editor may begin with a UTF-8 byte order mark.
+    if (line == 1 && StartsWith(text, "\xEF\xBB\xBF"))
+      text.remove_prefix(3);
     if (!text.empty() && text.back() == '\r')
       text.remove_suffix(1);
     while (!text.empty())
