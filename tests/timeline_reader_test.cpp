@@ -440,6 +440,26 @@ TEST(TimelineOutputs, TraceTimesAreNeverNegative) {
   }
   EXPECT_EQ(trace.find(":-"), std::string::npos) << trace;
   EXPECT_NE(trace.find("\"ts\":0,\"dur\":100000000"), std::string::npos) << trace;
+
+  // A clock that went back further than the report's first row: the step
+  // after it starts at 0 and everything else moves later.
+  const Timeline back = Read(kHeading + "ZEBTIMER                  T - Start\n"
+                                        "ZEBTIMER         -5000    T - back\n"
+                                        "ZEBTIMER            10    T - after\n"
+                                        "ZEBTIMER -4985       5    T - End\n"
+                                        "#ZEBTIMER      0.000 secs\n");
+  trace.clear();
+  {
+    Output out(&trace);
+    WriteTraceJson(back, out);
+  }
+  EXPECT_EQ(trace.find(":-"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("\"name\":\"after\",\"cat\":\"step\",\"ph\":\"X\",\"ts\":0,\"dur\":10000,"),
+            std::string::npos)
+      << trace;
+  EXPECT_NE(trace.find("\"name\":\"back\",\"cat\":\"step\",\"ph\":\"X\",\"ts\":5000000,\"dur\":0,"),
+            std::string::npos)
+      << trace;
 }
 
 // The track of each id timer in the trace, by id.

@@ -222,6 +222,10 @@ void WriteTraceJson(const Timeline &model, Output &out) {
     idIndex.push_back(i);
     shift = std::max(shift, duration - end);
   }
+  // So does a step after a clock that went back past the report's first row.
+  for (const Report &report : model.reports)
+    for (const Span &span : report.spans)
+      shift = std::max(shift, -(clock.StartOf(report) + span.start));
   out.Put("{\"displayTimeUnit\":\"ms\",\"traceEvents\":[\n");
   out.Put("{\"name\":\"process_name\",\"ph\":\"M\",\"pid\":1,\"tid\":0,"
           "\"args\":{\"name\":\"Step timer reports\"}}");
