@@ -523,9 +523,12 @@ TEST(TimelineOutputs, PlainTextEscapesControlCharacters) {
       {std::string("nul\0del\x7f", 8), "nul\\x00del\\x7f"},
       {"csi \xc2\x9b"
        "2J",
-       "csi \\x9b2J"},                                                          // U+009B as UTF-8
-      {"gr\xc3\xbc\xc3\x9f \xc2\xa0 \x9b", "gr\xc3\xbc\xc3\x9f \xc2\xa0 \x9b"}, // ü ß, NBSP, ANSI
-      {"cut \xc2", "cut \xc2"},
+       "csi \\x9b2J"},                                                // U+009B as UTF-8
+      {"gr\xc3\xbc\xc3\x9f \xc2\xa0", "gr\xc3\xbc\xc3\x9f \xc2\xa0"}, // ü ß, NBSP
+      {"f\xfcr \x9b"
+       "2J",
+       "f\xc3\xbcr \\x9b2J"}, // ANSI text: Latin-1
+      {"cut \xc2", "cut \xc3\x82"},
   };
   for (const auto &[text, plain] : cases)
     EXPECT_EQ(PlainText(text), plain) << text;

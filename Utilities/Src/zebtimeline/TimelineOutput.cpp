@@ -109,21 +109,29 @@ std::string PlainText(std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
   std::string plain;
   plain.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    unsigned escaped = 256;
-    if (c < 0x20 || c == 0x7F)
-      escaped = c;
-    else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0 &&
-             static_cast<unsigned char>(text[i + 1]) >= 0x80)
-      escaped = static_cast<unsigned char>(text[++i]); // U+0080 to U+009F
-    if (escaped == 256) {
-      plain.push_back(static_cast<char>(c));
-      continue;
+  const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+  const auto *end = p + text.size();
+  while (p < end) {
+    unsigned code = *p;
+    std::size_t length = 1;
+    if (code >= 0x80) {
+      length = Utf8Length(p, end);
+      if (length == 2)
+        code = ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+      if (length == 0) // not UTF-8: an ANSI byte, taken as Latin-1 as in JSON
+        length = 1;
     }
-    plain.append("\\x");
-    plain.push_back(kHex[escaped >> 4]);
-    plain.push_back(kHex[escaped & 15]);
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
+      plain.append("\\x");
+      plain.push_back(kHex[code >> 4]);
+      plain.push_back(kHex[code & 15]);
+    } else if (length == 1 && code >= 0x80) {
+      plain.push_back(static_cast<char>(0xC0 | (code >> 6)));
+      plain.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+      plain.append(reinterpret_cast<const char *>(p), length);
+    }
+    p += length;
   }
   return plain;
 }
