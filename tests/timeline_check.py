@@ -202,8 +202,21 @@ def check_cli(tool, sample):
     check(b"row of timer C\\x1b[31m while B\\x1b]0;x\\x07 is open" in result.stderr,
           f"warnings: {result.stderr!r}")
 
-    result = run(tool, "--summary", os.path.join(os.path.dirname(sample), "no such log"))
+    # A missing log among others: the others are still summed, the status is 2.
+    missing = os.path.join(os.path.dirname(sample), "no such log")
+    result = run(tool, "--summary", "--json", sample, missing, sample)
     check(result.returncode == 2, f"missing file: exit status {result.returncode}")
+    check(b"no such log: warning: cannot open" in result.stderr, f"missing file: {result.stderr!r}")
+    burn = next(row for row in json.loads(result.stdout) if row["timer"] == "Burn" and row["kind"] == "timer")
+    check(burn["count"] == 6, f"missing file: Burn counted {burn['count']} times, expected 6")
+
+    # -o naming the log itself: the log is read whole before the output replaces it.
+    with tempfile.TemporaryDirectory() as scratch:
+        log = os.path.join(scratch, "TarvoTimer.log")
+        shutil.copyfile(sample, log)
+        result = run(tool, "--summary", "--json", "-o", log, log)
+        check(result.returncode == 0, f"-o the log: exit status {result.returncode}")
+        check(json.load(open(log)) == rows, "-o the log: not the summary of the log")
     result = run(tool, "--trace", "--html", sample)
     check(result.returncode == 2, f"two modes: exit status {result.returncode}")
 
