@@ -206,9 +206,11 @@ TEST(ZeberrTool, LostOutputIsAWriteErrorNotSuccess) {
                         {Sink::DiskFull, "/dev/full", "No space left on device"},
                         {Sink::ReaderGone, "pipe without reader", "Broken pipe"}};
   // A short answer that sits in the buffer until exit, one that overflows it
-  // while printing, and the help.
+  // while printing, the help, and messages looked up in another language (its
+  // run's pipe may take the closed descriptor's number).
   const std::vector<std::vector<std::string>> runs = {
-      {"0xC201001B"}, {"--list"}, {"--json", "--list"}, {"--help"}, {"0xC2010025"}};
+      {"0xC201001B"}, {"--list"},     {"--json", "--list"},
+      {"--help"},     {"0xC2010025"}, {"--lang", "de-DE", "0xC201001B"}};
   for (const Case &c : sinks) {
     for (const std::vector<std::string> &args : runs) {
       SCOPED_TRACE(std::string(c.name) + " " + args[0]);
