@@ -32,7 +32,8 @@ file(RENAME ${first} ${prefix})
 # standard a client may use with the compiler of the build and with clang,
 # without exceptions, and as C++11 with the 32-bit MinGW compiler (the Windows
 # builds install the same headers; <windows.h> makes that compiler the slow
-# one). One more unit includes them all in reverse order.
+# one). One more unit includes them all in reverse order, one more after COM
+# macros of the client's own.
 if(NOT EMULATOR)
   file(GLOB headers RELATIVE ${prefix}/include ${prefix}/include/ZEBError/*.h)
   list(LENGTH headers count)
@@ -50,6 +51,29 @@ if(NOT EMULATOR)
   string(JOIN "" all ${all})
   file(WRITE ${WORK_DIR}/headers/all.cpp "${all}")
   list(APPEND units ${WORK_DIR}/headers/all.cpp)
+  # Code ported from Windows that brings its own COM macros before the headers
+  # (on Linux; on Windows the system headers define them).
+  file(WRITE ${WORK_DIR}/headers/ported.cpp [=[
+#if !defined(_WIN32)
+#include <stdint.h>
+typedef int32_t HRESULT;
+#define S_OK static_cast<HRESULT>(0)
+#define S_FALSE static_cast<HRESULT>(1)
+#define E_INVALIDARG static_cast<HRESULT>(0x80070057u)
+#define RPC_E_CHANGED_MODE static_cast<HRESULT>(0x80010106u)
+#define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
+#define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
+#include <ZEBError/ZEBCom.h>
+#include <ZEBError/ZEBError.h>
+bool Joined();
+bool Joined() {
+  HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  return SUCCEEDED(hr) && !FAILED(S_OK) && hr != S_FALSE && hr != E_INVALIDARG &&
+         hr != RPC_E_CHANGED_MODE;
+}
+#endif
+]=])
+  list(APPEND units ${WORK_DIR}/headers/ported.cpp)
   find_program(CLANGXX NAMES clang++)
   find_program(MINGW NAMES i686-w64-mingw32-g++)
   # Each check: the compiler, its standards, then any further flags.

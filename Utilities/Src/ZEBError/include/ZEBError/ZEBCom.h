@@ -26,12 +26,23 @@ namespace platform {
 typedef uint32_t DWORD;
 typedef void *LPVOID;
 
+// Code ported from Windows may bring macros of its own for these names; a
+// macro defined before this header is kept (the constant is then left out,
+// and the parentheses keep a function-like macro from expanding here).
+#ifndef S_OK
 constexpr HRESULT S_OK = 0;
+#endif
+#ifndef S_FALSE
 constexpr HRESULT S_FALSE = 1;
+#endif
+#ifndef E_INVALIDARG
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
+#endif
+#ifndef RPC_E_CHANGED_MODE
 constexpr HRESULT RPC_E_CHANGED_MODE = static_cast<HRESULT>(0x80010106u);
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+#endif
+constexpr bool(SUCCEEDED)(HRESULT hr) { return hr >= 0; }
+constexpr bool(FAILED)(HRESULT hr) { return hr < 0; }
 
 // The apartment a thread joins: the one multithreaded apartment of the
 // process, or a single-threaded apartment of its own.
@@ -58,13 +69,21 @@ using zeb::platform::COINIT_APARTMENTTHREADED;
 using zeb::platform::COINIT_MULTITHREADED;
 using zeb::platform::CoInitializeEx;
 using zeb::platform::CoUninitialize;
-using zeb::platform::E_INVALIDARG;
 using zeb::platform::FAILED;
 using zeb::platform::HRESULT;
-using zeb::platform::RPC_E_CHANGED_MODE;
-using zeb::platform::S_FALSE;
-using zeb::platform::S_OK;
 using zeb::platform::SUCCEEDED;
+#ifndef E_INVALIDARG
+using zeb::platform::E_INVALIDARG;
+#endif
+#ifndef RPC_E_CHANGED_MODE
+using zeb::platform::RPC_E_CHANGED_MODE;
+#endif
+#ifndef S_FALSE
+using zeb::platform::S_FALSE;
+#endif
+#ifndef S_OK
+using zeb::platform::S_OK;
+#endif
 #endif
 
 #endif
