@@ -105,32 +105,63 @@ class Bars(html.parser.HTMLParser):
             self.bars.append((attrs.get("data-label"), attrs.get("data-name"), attrs.get("data-ms")))
 
 
-def check_page(tool, sample):
-    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
-    if not chromium:
-        print("chromium is not installed: the page test is skipped")
-        sys.exit(77)
-    with tempfile.TemporaryDirectory() as scratch:
-        page = os.path.join(scratch, "timeline.html")
-        result = run(tool, "--html", "-o", page, sample)
-        check(result.returncode == 0, f"--html exit status {result.returncode}: {result.stderr!r}")
-        source = open(page, encoding="utf-8").read()
-        # Nothing to fetch: no address, no external script, style or font.
-        for needle in ("://", " src=", "@import", "url("):
-            check(needle not in source, f"the page holds {needle!r}")
-        profile = os.path.join(scratch, "profile")
-        browser = subprocess.run(
-            [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-             "--disable-background-networking", "--disable-component-update", "--disable-sync",
-             f"--user-data-dir={profile}", "--enable-logging=stderr", "--v=0",
-             "--virtual-time-budget=5000", "--dump-dom", "file://" + page],
-            capture_output=True, timeout=120, text=True, errors="replace")
+def render(chromium, tool, log, scratch, plain=True):
+    """The page of `log` as Chromium leaves its DOM; for a log of plain names, the
+    page's source is also checked to fetch nothing."""
+    page = os.path.join(scratch, "timeline.html")
+    result = run(tool, "--html", "-o", page, log)
+    check(result.returncode in (0, 1), f"--html exit status {result.returncode}: {result.stderr!r}")
+    source = open(page, encoding="utf-8").read()
+    # Nothing to fetch: no address, no external script, style or font.
+    for needle in ("://", " src=", "@import", "url(") if plain else ():
+        check(needle not in source, f"the page holds {needle!r}")
+    profile = os.path.join(scratch, "profile")
+    browser = subprocess.run(
+        [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+         "--disable-background-networking", "--disable-component-update", "--disable-sync",
+         f"--user-data-dir={profile}", "--enable-logging=stderr", "--v=0",
+         "--virtual-time-budget=5000", "--dump-dom", "file://" + page],
+        capture_output=True, timeout=120, text=True, errors="replace")
     console = [line for line in browser.stderr.splitlines() if ":CONSOLE" in line]
     check(not console, f"console messages: {console}")
     dom = Bars()
     dom.feed(browser.stdout)
     check(dom.body.get("data-ready") == "1", f"the page's script did not finish: {dom.body}")
     check("data-errors" not in dom.body, f"script errors: {dom.body.get('data-errors')}")
+    return dom
+
+
+# Names that would end the page's script, open a comment, run a handler,
+# end a line in older script parsers, or look like a template.
+HOSTILE_NAMES = [
+    '</script><script>document.body.dataset.pwned="1"</script>', "<!--", "<script>",
+    '<img src=x onerror="document.body.dataset.pwned=2">', "a\u2028b\u2029c", "{{7*7}} ${7*7}",
+    "\"'`&amp;", "]]>",
+]
+
+
+def check_page(tool, sample):
+    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not chromium:
+        print("chromium is not installed: the page test is skipped")
+        sys.exit(77)
+    with tempfile.TemporaryDirectory() as scratch:
+        dom = render(chromium, tool, sample, scratch)
+        rows = ["------------ 06/14/10 14:05:09 -----------------", "ZEBTIMER Total\tLap  \tStep",
+                "ZEBTIMER                  Burn - Start"]
+        for name in HOSTILE_NAMES:
+            rows += [f"ZEBTIMER                      {name} - Start",
+                     f"ZEBTIMER             5        {name} - {name}",
+                     f"ZEBTIMER     5       0        {name} - End"]
+        rows += [f"ZEBTIMER {5 * len(HOSTILE_NAMES):5d}       0    Burn - End", "#ZEBTIMER      0.040 secs"]
+        hostile = os.path.join(scratch, "hostile.log")
+        with open(hostile, "w", encoding="utf-8") as log:
+            log.write("\n".join(rows) + "\n")
+        attacked = render(chromium, tool, hostile, scratch, plain=False)
+    check("data-pwned" not in attacked.body, f"the log's text ran as script: {attacked.body}")
+    labels = [label for label, _, _ in attacked.bars]
+    check(labels == ["Burn"] + [name for name in HOSTILE_NAMES for _ in (0, 1)],
+          f"hostile labels: {labels}")
 
     # One bar per span of the trace, in the same order, with the same label.
     spans = [e for e in trace_events(tool, sample) if e.get("ph") == "X" and e["pid"] == 1]
@@ -155,8 +186,37 @@ def check_cli(tool, sample):
     check("(standard input):" in stderr and ": warning: " in stderr, f"garbage warnings: {stderr!r}")
     check(json.loads(result.stdout)["traceEvents"], "garbage: no partial output")
 
-    result = run(tool, "--summary", os.path.join(os.path.dirname(sample), "no such log"))
+    # Names with terminal controls reach the summary and the warnings escaped.
+    hostile = (b"------------ 06/14/10 14:05:09 -----------------\n"
+               b"ZEBTIMER Total\tLap  \tStep\n"
+               b"ZEBTIMER                  B\x1b]0;x\x07 - Start\n"
+               b"ZEBTIMER            10    B\x1b]0;x\x07 - \xc2\x9b2J\x1b[2J\n"
+               b"ZEBTIMER                  C\x1b[31m - Start\n"
+               b"#ZEBTIMER      0.010 secs\n")
+    result = run(tool, "--summary", "-", stdin=hostile)
+    check(result.returncode == 1, f"terminal controls: exit status {result.returncode}")
+    for name, text in (("summary", result.stdout), ("warnings", result.stderr)):
+        check(not any(c < 0x20 and c != 0x0a or c == 0x7f for c in text) and b"\xc2\x9b" not in text,
+              f"terminal controls in the {name}: {text!r}")
+    check(b"B\\x1b]0;x\\x07 - \\x9b2J\\x1b[2J\n" in result.stdout, f"summary: {result.stdout!r}")
+    check(b"row of timer C\\x1b[31m while B\\x1b]0;x\\x07 is open" in result.stderr,
+          f"warnings: {result.stderr!r}")
+
+    # A missing log among others: the others are still summed, the status is 2.
+    missing = os.path.join(os.path.dirname(sample), "no such log")
+    result = run(tool, "--summary", "--json", sample, missing, sample)
     check(result.returncode == 2, f"missing file: exit status {result.returncode}")
+    check(b"no such log: warning: cannot open" in result.stderr, f"missing file: {result.stderr!r}")
+    burn = next(row for row in json.loads(result.stdout) if row["timer"] == "Burn" and row["kind"] == "timer")
+    check(burn["count"] == 6, f"missing file: Burn counted {burn['count']} times, expected 6")
+
+    # -o naming the log itself: the log is read whole before the output replaces it.
+    with tempfile.TemporaryDirectory() as scratch:
+        log = os.path.join(scratch, "TarvoTimer.log")
+        shutil.copyfile(sample, log)
+        result = run(tool, "--summary", "--json", "-o", log, log)
+        check(result.returncode == 0, f"-o the log: exit status {result.returncode}")
+        check(json.load(open(log)) == rows, "-o the log: not the summary of the log")
     result = run(tool, "--trace", "--html", sample)
     check(result.returncode == 2, f"two modes: exit status {result.returncode}")
 

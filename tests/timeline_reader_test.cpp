@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,25 +84,28 @@ const std::vector<std::string> kWorkedSpans = {
     "2 Write - Lead-in 250+200",
 };
 
+// In LF and CR LF, in pieces of any size, and after a UTF-8 byte order mark.
 TEST(TimelineReader, WorkedReportInEveryLineEndAndPiece) {
   for (const char *lineEnd : {"\n", "\r\n"}) {
     for (std::size_t piece : {0, 1, 7, 64}) {
-      SCOPED_TRACE(std::string(lineEnd == std::string("\n") ? "LF" : "CR LF") + " pieces of " +
-                   std::to_string(piece));
-      const Timeline model = Read(WithLineEnds(kWorkedReport, lineEnd), piece);
-      EXPECT_EQ(Warnings(model), std::vector<std::string>{});
-      ASSERT_EQ(model.reports.size(), 1u);
-      const Report &report = model.reports[0];
-      EXPECT_EQ(Spans(model), kWorkedSpans);
-      EXPECT_EQ(report.date, "06/14/10");
-      EXPECT_EQ(report.time, "14:05:09");
-      EXPECT_EQ(report.anchor, 1276524309); // 2010-06-14 14:05:09
-      EXPECT_EQ(report.duration, 855);
-      EXPECT_EQ(report.totalLine, 855);
-      EXPECT_EQ(report.line, 1u);
-      EXPECT_EQ(report.spans[3].line, 6u);
-      EXPECT_EQ(report.spans[3].parent, 2);
-      EXPECT_EQ(report.spans[2].parent, 0);
+      for (const char *mark : {"", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(std::string(lineEnd == std::string("\n") ? "LF" : "CR LF") + " pieces of " +
+                     std::to_string(piece) + (*mark ? " with BOM" : ""));
+        const Timeline model = Read(mark + WithLineEnds(kWorkedReport, lineEnd), piece);
+        EXPECT_EQ(Warnings(model), std::vector<std::string>{});
+        ASSERT_EQ(model.reports.size(), 1u);
+        const Report &report = model.reports[0];
+        EXPECT_EQ(Spans(model), kWorkedSpans);
+        EXPECT_EQ(report.date, "06/14/10");
+        EXPECT_EQ(report.time, "14:05:09");
+        EXPECT_EQ(report.anchor, 1276524309); // 2010-06-14 14:05:09
+        EXPECT_EQ(report.duration, 855);
+        EXPECT_EQ(report.totalLine, 855);
+        EXPECT_EQ(report.line, 1u);
+        EXPECT_EQ(report.spans[3].line, 6u);
+        EXPECT_EQ(report.spans[3].parent, 2);
+        EXPECT_EQ(report.spans[2].parent, 0);
+      }
     }
   }
 }
@@ -323,6 +327,49 @@ INSTANTIATE_TEST_SUITE_P(
                                   "3: end of id timer 2 without its start line"},
                                  {}}));
 
+// Numbers the writer cannot print (it writes signed 32-bit ones) and a report
+// that runs for more than 10^12 ms are skipped, so that no time of the model
+// or of the trace leaves 64 bits.
+TEST(TimelineReader, TimesBeyondTheWritersAreSkipped) {
+  std::string log = kHeading + "ZEBTIMER         2147483648    A - too long\n"
+                               "ZEBTIMER                  A - Start\n"
+                               "ZEBTIMER -2147483649       1    A - End\n";
+  for (int i = 0; i < 501; ++i)
+    log += "ZEBTIMER         1999999999    A - step\n";
+  log += "ZEBTIMER             1    A - one more\n"
+         "ZEBTIMER     5       5    A - End\n"
+         "#ZEBTIMER      0.005 secs\n"
+         "$$$$ StartTimer: Id:2147483648 a\n"
+         "$$$$ EndTimer  : Id:2147483648     1.00 (secs) b\n"
+         "$$$$ StartTimer: Id:3 c\n"
+         "$$$$ EndTimer  : Id:3  2147484.00 (secs) d\n"
+         "$$$$ StartTimer: Id:4 e\n"
+         "$$$$ EndTimer  : Id:4  2147483.64 (secs) f\n";
+  const Timeline model = Read(log);
+  const std::vector<std::string> expected = {
+      "3: report row with a time outside 32 bits skipped",
+      "5: report row with a time outside 32 bits skipped",
+      "506: report row more than 1000000000000 ms from its report's first row skipped",
+      "1: report's total line gives 5 ms, its rows 999999999506 ms",
+      "512: start of id timer 3 without its end line"};
+  EXPECT_EQ(Warnings(model), expected);
+  ASSERT_EQ(model.reports.size(), 1u);
+  const std::vector<Span> &spans = model.reports[0].spans;
+  ASSERT_EQ(spans.size(), 502u);
+  EXPECT_EQ(Describe(model, spans[0]), "0 A 0+999999999506");
+  EXPECT_EQ(Describe(model, spans.back()), "1 A - one more 999999999500+1");
+  ASSERT_EQ(model.idTimers.size(), 1u);
+  EXPECT_EQ(model.idTimers[0].id, 4);
+  EXPECT_EQ(model.idTimers[0].duration, 2147483640);
+  std::string trace;
+  {
+    Output out(&trace);
+    WriteTraceJson(model, out);
+  }
+  EXPECT_NE(trace.find("\"ts\":999999999500000,\"dur\":1000,"), std::string::npos);
+  EXPECT_NE(trace.find("\"dur\":2147483640000,"), std::string::npos);
+}
+
 TEST(TimelineReader, LongLinesAreCutNotKept) {
   std::string log(TimerLogReader::kMaxLine + 100, 'a');
   log += "\n";
@@ -332,6 +379,22 @@ TEST(TimelineReader, LongLinesAreCutNotKept) {
                                                       "it skipped"});
   ASSERT_EQ(model.others.size(), 1u);
   EXPECT_LE(model.others[0].text.size(), 4096u);
+  EXPECT_EQ(Spans(model), kWorkedSpans);
+}
+
+// A log of nothing but other text keeps the first lines of it and counts the
+// rest: its model stays small however long the log.
+TEST(TimelineReader, OtherTextIsKeptUpToALimit) {
+  std::string log;
+  for (std::size_t i = 0; i < Timeline::kMaxOthers + 5; ++i)
+    log += "component line " + std::to_string(i + 1) + "\n";
+  log += kWorkedReport;
+  const Timeline model = Read(log, 4096);
+  EXPECT_EQ(Warnings(model), std::vector<std::string>{});
+  ASSERT_EQ(model.others.size(), Timeline::kMaxOthers);
+  EXPECT_EQ(model.otherCount, Timeline::kMaxOthers + 5);
+  EXPECT_EQ(model.others.back().text, "component line " + std::to_string(Timeline::kMaxOthers));
+  EXPECT_EQ(model.others.back().line, Timeline::kMaxOthers);
   EXPECT_EQ(Spans(model), kWorkedSpans);
 }
 
@@ -377,6 +440,98 @@ TEST(TimelineOutputs, TraceTimesAreNeverNegative) {
   }
   EXPECT_EQ(trace.find(":-"), std::string::npos) << trace;
   EXPECT_NE(trace.find("\"ts\":0,\"dur\":100000000"), std::string::npos) << trace;
+
+  // A clock that went back further than the report's first row: the step
+  // after it starts at 0 and everything else moves later.
+  const Timeline back = Read(kHeading + "ZEBTIMER                  T - Start\n"
+                                        "ZEBTIMER         -5000    T - back\n"
+                                        "ZEBTIMER            10    T - after\n"
+                                        "ZEBTIMER -4985       5    T - End\n"
+                                        "#ZEBTIMER      0.000 secs\n");
+  trace.clear();
+  {
+    Output out(&trace);
+    WriteTraceJson(back, out);
+  }
+  EXPECT_EQ(trace.find(":-"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("\"name\":\"after\",\"cat\":\"step\",\"ph\":\"X\",\"ts\":0,\"dur\":10000,"),
+            std::string::npos)
+      << trace;
+  EXPECT_NE(trace.find("\"name\":\"back\",\"cat\":\"step\",\"ph\":\"X\",\"ts\":5000000,\"dur\":0,"),
+            std::string::npos)
+      << trace;
+}
+
+// The track of each id timer in the trace, by id.
+std::map<int, int> IdTimerTracks(const Timeline &model) {
+  std::string trace;
+  {
+    Output out(&trace);
+    WriteTraceJson(model, out);
+  }
+  std::map<int, int> tracks;
+  for (std::size_t at = 0; (at = trace.find("\"cat\":\"id\"", at)) != std::string::npos; ++at) {
+    const std::size_t tid = trace.find("\"tid\":", at) + 6;
+    const std::size_t id = trace.find("\"id\":", tid) + 5;
+    tracks[std::stoi(trace.substr(id))] = std::stoi(trace.substr(tid));
+  }
+  return tracks;
+}
+
+// Id timers are drawn ending where the report before them ended: one that
+// overlaps no other shares the lowest free track, and however many overlap,
+// placing them stays n log n (a million on one report would not finish if
+// every placement looked at every track).
+TEST(TimelineOutputs, IdTimersTakeTheLowestFreeTrack) {
+  const std::string first = kHeading + "ZEBTIMER                  T - Start\n"
+                                       "ZEBTIMER  1000    1000    T - End\n"
+                                       "#ZEBTIMER      1.000 secs\n";
+  const std::string second = "------------ 06/14/10 14:05:19 -----------------\n"
+                             "ZEBTIMER Total\tLap  \tStep\n"
+                             "ZEBTIMER                  T - Start\n"
+                             "ZEBTIMER  1000    1000    T - End\n"
+                             "#ZEBTIMER      1.000 secs\n";
+  const Timeline model =
+      Read(first + "$$$$ StartTimer: Id:1 a\n$$$$ EndTimer  : Id:1     0.50 (secs) \n" + second +
+           "$$$$ StartTimer: Id:2 b\n$$$$ EndTimer  : Id:2     0.50 (secs) \n"
+           "$$$$ StartTimer: Id:3 c\n$$$$ EndTimer  : Id:3    20.00 (secs) \n");
+  EXPECT_EQ(Warnings(model), std::vector<std::string>{});
+  EXPECT_EQ(IdTimerTracks(model), (std::map<int, int>{{1, 2}, {2, 2}, {3, 1}}));
+
+  Timeline crowd;
+  constexpr int kCount = 1000000;
+  crowd.idTimers.resize(kCount);
+  for (int i = 0; i < kCount; ++i) {
+    crowd.idTimers[static_cast<std::size_t>(i)].id = i;
+    crowd.idTimers[static_cast<std::size_t>(i)].duration = i + 1; // all end at 0: all overlap
+  }
+  Output discard;
+  WriteTraceJson(crowd, discard);
+  EXPECT_GT(discard.Written(), static_cast<std::uint64_t>(kCount) * 100);
+  crowd.idTimers.resize(1000);
+  const std::map<int, int> tracks = IdTimerTracks(crowd);
+  ASSERT_EQ(tracks.size(), 1000u);
+  EXPECT_EQ(tracks.at(999), 1); // the longest starts first
+  EXPECT_EQ(tracks.at(0), 1000);
+}
+
+TEST(TimelineOutputs, PlainTextEscapesControlCharacters) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Burn - Eject", "Burn - Eject"},
+      {"a\x1b]0;title\x07", "a\\x1b]0;title\\x07"},
+      {"tab\tnew\nline\r", "tab\\x09new\\x0aline\\x0d"},
+      {std::string("nul\0del\x7f", 8), "nul\\x00del\\x7f"},
+      {"csi \xc2\x9b"
+       "2J",
+       "csi \\x9b2J"},                                                // U+009B as UTF-8
+      {"gr\xc3\xbc\xc3\x9f \xc2\xa0", "gr\xc3\xbc\xc3\x9f \xc2\xa0"}, // ü ß, NBSP
+      {"f\xfcr \x9b"
+       "2J",
+       "f\xc3\xbcr \\x9b2J"}, // ANSI text: Latin-1
+      {"cut \xc2", "cut \xc3\x82"},
+  };
+  for (const auto &[text, plain] : cases)
+    EXPECT_EQ(PlainText(text), plain) << text;
 }
 
 TEST(TimelineOutputs, JsonStringsAreValidUtf8AndSafeInAPage) {

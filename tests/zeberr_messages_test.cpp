@@ -94,6 +94,27 @@ TEST(ZeberrMessages, LangAllShowsTheTwelveLabelled) {
       << json.out;
 }
 
+// As many codes as the command line holds: the run in the other language gets
+// each distinct code once and in batches, not a command line over the limit.
+TEST(ZeberrMessages, LangTakesAsManyCodesAsTheCommandLine) {
+  std::vector<std::string> args = {"--lang", "de-DE", "C201001B"};
+  args.insert(args.end(), 120000, "0");
+  args.push_back("C201013F");
+  args.push_back("C201001B");
+  zeb::platform::LocaleProcessResult run = Zeberr(args, {});
+  EXPECT_EQ(run.status, 1);
+  const std::string file = "C201001B  E_FILE_NOT_FOUND\n  de-DE  Datei: <%s> ist nicht vorhanden\n";
+  const std::string zero = "00000000  0\n  de-DE  (no message)\n";
+  std::string expected = file;
+  for (int i = 0; i < 120000; ++i)
+    expected += zero;
+  expected += "C201013F  E_XML_LOAD_FAILURE\n  de-DE  Die XML-Datei konnte nicht geladen werden.\n";
+  expected += file;
+  EXPECT_TRUE(run.out == expected)
+      << run.out.substr(0, 200) << "..."
+      << run.out.substr(run.out.size() > 200 ? run.out.size() - 200 : 0);
+}
+
 TEST(ZeberrMessages, BadLanguagesAreUsageErrors) {
   for (std::vector<std::string> args :
        {std::vector<std::string>{"--lang"}, {"--lang", "en-US", "0x1"}, {"0x1", "--lang", "xx"}}) {

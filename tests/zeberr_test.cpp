@@ -35,6 +35,9 @@ TEST(ZeberrArguments, AcceptedForms) {
       {"E_FILE_NOT_FOUND", 0xC201001B},
       {"e_file_not_found", 0xC201001B},
       {"1b", 0x1B},
+      {"00000000000000000005", 5}, // leading zeros: decimal, whatever the length
+      {"-000000000001040121829", 0xC201001B},
+      {"-0", 0},
   };
   for (auto [text, code] : cases) {
     zeberr::ParsedCode parsed = zeberr::ParseCodeArgument(text);
@@ -54,6 +57,8 @@ TEST(ZeberrArguments, RejectedFormsSayWhy) {
       {"0xZZ", "not a hexadecimal"},
       {"4294967296", "above the 32-bit range"},
       {"99999999999999999999999", "above the 32-bit range"},
+      {"000000000004294967296", "above the 32-bit range"},
+      {"-0000000000002147483649", "below the 32-bit range"},
       {"-2147483649", "below the 32-bit range"},
       {"-", "not a negative"},
       {"E_NO_SUCH_ERROR", "not the name of a catalogued error"},
@@ -201,9 +206,11 @@ TEST(ZeberrTool, LostOutputIsAWriteErrorNotSuccess) {
                         {Sink::DiskFull, "/dev/full", "No space left on device"},
                         {Sink::ReaderGone, "pipe without reader", "Broken pipe"}};
   // A short answer that sits in the buffer until exit, one that overflows it
-  // while printing, and the help.
+  // while printing, the help, and messages looked up in another language (its
+  // run's pipe may take the closed descriptor's number).
   const std::vector<std::vector<std::string>> runs = {
-      {"0xC201001B"}, {"--list"}, {"--json", "--list"}, {"--help"}, {"0xC2010025"}};
+      {"0xC201001B"}, {"--list"},     {"--json", "--list"},
+      {"--help"},     {"0xC2010025"}, {"--lang", "de-DE", "0xC201001B"}};
   for (const Case &c : sinks) {
     for (const std::vector<std::string> &args : runs) {
       SCOPED_TRACE(std::string(c.name) + " " + args[0]);

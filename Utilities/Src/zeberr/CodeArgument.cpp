@@ -90,7 +90,7 @@ ParsedCode ParseCodeArgument(std::string_view text) {
     std::string_view digits = text.substr(1);
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsDigit))
       return Fail(Quoted(text) + " is not a negative decimal number");
-    auto value = digits.size() <= 10 ? Accumulate(digits, 10) : std::nullopt;
+    auto value = Accumulate(digits, 10); // leading zeros are no overflow
     if (!value || *value > 0x80000000ull)
       return Fail(Quoted(text) + " is below the 32-bit range (-2147483648)");
     return ParsedCode{static_cast<std::uint32_t>(-static_cast<std::int64_t>(*value)), {}};
@@ -98,7 +98,7 @@ ParsedCode ParseCodeArgument(std::string_view text) {
   bool allDigits = std::all_of(text.begin(), text.end(), IsDigit);
   bool allHex = std::all_of(text.begin(), text.end(), IsHexDigit);
   if (allDigits && text.size() != 8) {
-    auto value = text.size() <= 10 ? Accumulate(text, 10) : std::nullopt;
+    auto value = Accumulate(text, 10);
     if (!value)
       return Fail(Quoted(text) + " is above the 32-bit range (4294967295)");
     return ParsedCode{static_cast<std::uint32_t>(*value), {}};

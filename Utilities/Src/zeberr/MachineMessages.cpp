@@ -5,6 +5,7 @@
 #include "platform/LocaleProcess.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zeberr {
@@ -45,26 +46,49 @@ std::vector<std::optional<std::string>> ParseLines(const std::string &out, std::
 
 } // namespace
 
+// Each distinct code is asked for once, and at most kBatch codes go to one
+// run: a command line of a hundred thousand short codes ("0") fits the
+// system's limit, the same codes as "0x00000000" for the run would not.
+constexpr std::size_t kBatch = 8192;
+
 LanguageMessages MessagesInLanguage(const MessageLanguage &language,
                                     const std::vector<std::uint32_t> &codes) {
   if (!zeb::platform::kCanChooseProcessLanguage)
     return {{}, "--lang is not available on Windows: the system locale chooses the language"};
-  std::vector<std::string> args = {kMachineMessagesOption};
-  for (std::uint32_t code : codes) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", code);
-    args.emplace_back(hex);
-  }
-  zeb::platform::LocaleProcessResult run =
-      zeb::platform::RunWithLocale("", args, {std::string("LC_ALL=") + language.locale});
+  std::vector<std::uint32_t> distinct = codes;
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  std::vector<std::optional<std::string>> found;
+  found.reserve(distinct.size());
   LanguageMessages result;
-  if (!run.started) {
-    result.error = std::string("cannot look up the messages in ") + language.tag + ": " + run.error;
-    return result;
+  for (std::size_t first = 0; first < distinct.size(); first += kBatch) {
+    const std::size_t count = std::min(kBatch, distinct.size() - first);
+    std::vector<std::string> args = {kMachineMessagesOption};
+    for (std::size_t i = first; i < first + count; ++i) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "0x%08X", distinct[i]);
+      args.emplace_back(hex);
+    }
+    zeb::platform::LocaleProcessResult run =
+        zeb::platform::RunWithLocale("", args, {std::string("LC_ALL=") + language.locale});
+    if (!run.started) {
+      result.error =
+          std::string("cannot look up the messages in ") + language.tag + ": " + run.error;
+      return result;
+    }
+    std::vector<std::optional<std::string>> messages = ParseLines(run.out, count);
+    if (run.status != 0 || messages.size() != count) {
+      result.error = std::string("looking up the messages in ") + language.tag + " failed";
+      return result;
+    }
+    for (std::optional<std::string> &message : messages)
+      found.push_back(std::move(message));
   }
-  result.messages = ParseLines(run.out, codes.size());
-  if (run.status != 0 || result.messages.size() != codes.size())
-    result.error = std::string("looking up the messages in ") + language.tag + " failed";
+  result.messages.reserve(codes.size());
+  for (std::uint32_t code : codes) {
+    const auto at = std::lower_bound(distinct.begin(), distinct.end(), code) - distinct.begin();
+    result.messages.push_back(found[static_cast<std::size_t>(at)]);
+  }
   return result;
 }
 

@@ -104,7 +104,11 @@ struct Timeline {
   std::vector<std::string> files; // file names, as the warnings name them
   std::vector<Report> reports;    // in the order of the files, then of their lines
   std::vector<IdTimer> idTimers;
+  // The first kMaxOthers other lines: no output draws them, and a log of
+  // nothing else would otherwise cost far more memory than its own size.
   std::vector<OtherLine> others;
+  std::uint64_t otherCount = 0; // all of them
+  static constexpr std::size_t kMaxOthers = 10000;
   std::vector<Warning> warnings;  // the first kMaxWarnings of them
   std::uint64_t warningCount = 0; // all of them
   static constexpr std::size_t kMaxWarnings = 1000;

@@ -2,7 +2,9 @@
 #include "TimelineOutput.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <queue>
 #include <tuple>
 
 namespace zeb::timeline {
@@ -103,6 +105,37 @@ std::string JsonString(std::string_view text) {
   return json;
 }
 
+std::string PlainText(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string plain;
+  plain.reserve(text.size());
+  const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+  const auto *end = p + text.size();
+  while (p < end) {
+    unsigned code = *p;
+    std::size_t length = 1;
+    if (code >= 0x80) {
+      length = Utf8Length(p, end);
+      if (length == 2)
+        code = ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+      if (length == 0) // not UTF-8: an ANSI byte, taken as Latin-1 as in JSON
+        length = 1;
+    }
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
+      plain.append("\\x");
+      plain.push_back(kHex[code >> 4]);
+      plain.push_back(kHex[code & 15]);
+    } else if (length == 1 && code >= 0x80) {
+      plain.push_back(static_cast<char>(0xC0 | (code >> 6)));
+      plain.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+      plain.append(reinterpret_cast<const char *>(p), length);
+    }
+    p += length;
+  }
+  return plain;
+}
+
 ReportClock::ReportClock(const Timeline &model) {
   bool any = false;
   for (const Report &report : model.reports) {
@@ -139,7 +172,11 @@ private:
   std::vector<std::string> m_Texts;
 };
 
-// Id timers on as few tracks as keep each track's events apart.
+// Id timers on as few tracks as keep each track's events apart: in the
+// order of their starts, each goes on the lowest-numbered track whose last
+// event has ended. The tracks free at a start are kept in a heap, those still
+// busy in another by their end, so that many overlapping id timers cost
+// n log n and not n squared.
 std::vector<int> IdTracks(const std::vector<std::pair<std::int64_t, std::int64_t>> &spans) {
   std::vector<std::size_t> order(spans.size());
   for (std::size_t i = 0; i < order.size(); ++i)
@@ -147,15 +184,24 @@ std::vector<int> IdTracks(const std::vector<std::pair<std::int64_t, std::int64_t
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return spans[a].first < spans[b].first; });
   std::vector<int> track(spans.size());
-  std::vector<std::int64_t> trackEnd;
+  using Busy = std::pair<std::int64_t, int>; // end, track
+  std::priority_queue<Busy, std::vector<Busy>, std::greater<Busy>> busy;
+  std::priority_queue<int, std::vector<int>, std::greater<int>> free;
+  int tracks = 0;
   for (std::size_t i : order) {
-    std::size_t t = 0;
-    while (t < trackEnd.size() && trackEnd[t] > spans[i].first)
-      ++t;
-    if (t == trackEnd.size())
-      trackEnd.push_back(0);
-    trackEnd[t] = spans[i].first + spans[i].second;
-    track[i] = static_cast<int>(t);
+    while (!busy.empty() && busy.top().first <= spans[i].first) {
+      free.push(busy.top().second);
+      busy.pop();
+    }
+    int t;
+    if (free.empty()) {
+      t = tracks++;
+    } else {
+      t = free.top();
+      free.pop();
+    }
+    busy.emplace(spans[i].first + spans[i].second, t);
+    track[i] = t;
   }
   return track;
 }
@@ -184,6 +230,10 @@ void WriteTraceJson(const Timeline &model, Output &out) {
     idIndex.push_back(i);
     shift = std::max(shift, duration - end);
   }
+  // So does a step after a clock that went back past the report's first row.
+  for (const Report &report : model.reports)
+    for (const Span &span : report.spans)
+      shift = std::max(shift, -(clock.StartOf(report) + span.start));
   out.Put("{\"displayTimeUnit\":\"ms\",\"traceEvents\":[\n");
   out.Put("{\"name\":\"process_name\",\"ph\":\"M\",\"pid\":1,\"tid\":0,"
           "\"args\":{\"name\":\"Step timer reports\"}}");
@@ -327,13 +377,13 @@ void WriteSummaryText(const std::vector<SummaryRow> &rows, Output &out) {
                   static_cast<long long>(row.min), static_cast<long long>(row.median),
                   static_cast<long long>(row.p95), static_cast<long long>(row.max));
     out.Put(line);
-    out.Put(row.timer);
+    out.Put(PlainText(row.timer));
     if (row.isIdTimer) {
       out.Put(" ");
-      out.Put(row.step);
+      out.Put(PlainText(row.step));
     } else if (!row.isTimer) {
       out.Put(" - ");
-      out.Put(row.step);
+      out.Put(PlainText(row.step));
     }
     out.Put('\n');
   }

@@ -52,6 +52,11 @@ private:
 // HTML script element.
 std::string JsonString(std::string_view text);
 
+// Log text for a terminal, as UTF-8 by the rule of JsonString: control
+// characters (C0, DEL and C1) become \xHH, so that a log cannot move the
+// cursor, retitle the window or forge lines of the summary and the warnings.
+std::string PlainText(std::string_view text);
+
 // Trace Event Format: complete ("X") events in microseconds, one track per
 // report, the id timers on tracks of their own.
 void WriteTraceJson(const Timeline &model, Output &out);

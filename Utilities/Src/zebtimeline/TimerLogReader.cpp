@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -49,6 +50,14 @@ bool StartsTimerText(std::string_view text) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The writer prints its ids, laps, totals and id-timer milliseconds as signed
+// 32-bit numbers: a larger one is not the writer's.
+bool Fits32(std::int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
+
+// How far from its first row a report's row may lie (about 31 years), so that
+// every time of the model stays far inside 64 bits, in microseconds too.
+constexpr std::int64_t kMaxReportTime = 1000000000000;
 
 // A signed decimal at `pos`; false when there is none or it overflows.
 bool ReadNumber(std::string_view text, std::size_t &pos, std::int64_t &value) {
@@ -198,6 +207,9 @@ struct TimerLogReader::State {
 
   void Line(std::string_view text) {
     ++line;
+    // A log saved again by an editor may begin with a UTF-8 byte order mark.
+    if (line == 1 && StartsWith(text, "\xEF\xBB\xBF"))
+      text.remove_prefix(3);
     if (!text.empty() && text.back() == '\r')
       text.remove_suffix(1);
     while (!text.empty())
@@ -236,8 +248,8 @@ struct TimerLogReader::State {
     }
     EndBinaryRun();
     EndIdPending();
-    OtherLine other{file, line, std::string(text.substr(0, kMaxOtherText))};
-    model.others.push_back(std::move(other));
+    if (model.otherCount++ < Timeline::kMaxOthers)
+      model.others.push_back(OtherLine{file, line, std::string(text.substr(0, kMaxOtherText))});
   }
 
   void EndBinaryRun() {
@@ -325,9 +337,18 @@ struct TimerLogReader::State {
       cut = true;
     }
     const std::size_t used = pos + step.size();
+    if (!Fits32(total) || !Fits32(lap)) {
+      Warn(line, "report row with a time outside 32 bits skipped");
+      return used;
+    }
     if (!inReport) {
       if (orphanRows++ == 0)
         orphanLine = line;
+      return used;
+    }
+    if (offset + lap > kMaxReportTime || offset + lap < -kMaxReportTime) {
+      Warn(line, "report row more than " + std::to_string(kMaxReportTime) +
+                     " ms from its report's first row skipped");
       return used;
     }
     if (level == 0 || level > 0xFFFF) {
@@ -502,7 +523,8 @@ struct TimerLogReader::State {
     std::int64_t id = 0;
     if (StartsWith(text, kIdStart)) {
       pos = kIdStart.size();
-      if (!ReadNumber(text, pos, id) || pos >= text.size() || text[pos] != ' ' || pos >= limit)
+      if (!ReadNumber(text, pos, id) || !Fits32(id) || pos >= text.size() || text[pos] != ' ' ||
+          pos >= limit)
         return 0;
       EndIdPending();
       idPending = true;
@@ -514,11 +536,12 @@ struct TimerLogReader::State {
     if (StartsWith(text, kIdEnd)) {
       pos = kIdEnd.size();
       std::int64_t ms = 0;
-      if (!ReadNumber(text, pos, id) || text.substr(pos, 1) != " ")
+      if (!ReadNumber(text, pos, id) || !Fits32(id) || text.substr(pos, 1) != " ")
         return 0;
       while (pos < text.size() && text[pos] == ' ')
         ++pos;
-      if (!ReadSeconds(text, pos, 2, ms) || text.substr(pos, 7) != " (secs)" || pos + 7 > limit)
+      if (!ReadSeconds(text, pos, 2, ms) || !Fits32(ms) || text.substr(pos, 7) != " (secs)" ||
+          pos + 7 > limit)
         return 0;
       pos += 7;
       std::string_view endText;
@@ -543,7 +566,8 @@ struct TimerLogReader::State {
     }
     if (StartsWith(text, kIdNotFound)) {
       pos = kIdNotFound.size();
-      if (!ReadNumber(text, pos, id) || !StartsWith(text.substr(pos), kNotFoundMiddle))
+      if (!ReadNumber(text, pos, id) || !Fits32(id) ||
+          !StartsWith(text.substr(pos), kNotFoundMiddle))
         return 0;
       pos += kNotFoundMiddle.size();
       // The text has no line end: it ends at the ")" after which the next

@@ -91,13 +91,16 @@ int main(int argc, char **argv) {
   bool readOk = true;
   for (const std::string &log : logs)
     readOk = ReadTimerLog(log, model) && readOk;
+  // File names and the log's text in the warnings are shown with their
+  // control characters escaped.
   for (const Warning &warning : model.warnings) {
+    const std::string file = PlainText(model.files[warning.file]);
+    const std::string message = PlainText(warning.message);
     if (warning.line)
-      std::fprintf(stderr, "%s:%llu: warning: %s\n", model.files[warning.file].c_str(),
-                   static_cast<unsigned long long>(warning.line), warning.message.c_str());
+      std::fprintf(stderr, "%s:%llu: warning: %s\n", file.c_str(),
+                   static_cast<unsigned long long>(warning.line), message.c_str());
     else
-      std::fprintf(stderr, "%s: warning: %s\n", model.files[warning.file].c_str(),
-                   warning.message.c_str());
+      std::fprintf(stderr, "%s: warning: %s\n", file.c_str(), message.c_str());
   }
   if (model.warningCount > model.warnings.size())
     std::fprintf(stderr, "zebtimeline: %llu more warnings\n",

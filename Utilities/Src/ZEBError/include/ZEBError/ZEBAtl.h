@@ -6,6 +6,8 @@
 
 #include <ZEBError/ZEBBstr.h>
 
+#include <cstdlib>
+
 namespace ATL {
 
 #if !defined(_WIN32)
@@ -32,14 +34,22 @@ public:
   HRESULT m_hr;
 };
 
-// Throws CAtlException(hr).
-inline void AtlThrow(HRESULT hr) { throw CAtlException(hr); }
+// Throws CAtlException(hr). In a unit built without exceptions
+// (-fno-exceptions) there is nothing to throw, and the process ends instead.
+[[noreturn]] inline void AtlThrow(HRESULT hr) {
+#if defined(__cpp_exceptions) || defined(__EXCEPTIONS) || defined(_CPPUNWIND)
+  throw CAtlException(hr);
+#else
+  static_cast<void>(hr);
+  std::abort();
+#endif
+}
 
 // Owns one BSTR (or null). Copies are new BSTRs of the same byte length and
 // bytes; a copy that cannot be allocated throws CAtlException(E_OUTOFMEMORY).
 class CComBSTR {
 public:
-  CComBSTR() : m_str(0) {}
+  CComBSTR() : m_str(nullptr) {}
   // A copy of `text` up to its first zero unit; null stays null.
   CComBSTR(const OLECHAR *text) : m_str(SysAllocString(text)) {
     if (!m_str && text)
@@ -54,7 +64,7 @@ public:
     if (!m_str && other.m_str)
       ThrowOutOfMemory();
   }
-  CComBSTR(CComBSTR &&other) noexcept : m_str(other.m_str) { other.m_str = 0; }
+  CComBSTR(CComBSTR &&other) noexcept : m_str(other.m_str) { other.m_str = nullptr; }
   ~CComBSTR() { SysFreeString(m_str); }
 
   CComBSTR &operator=(const CComBSTR &other) {
@@ -78,7 +88,7 @@ public:
   // The address of the held BSTR, for calls that hand out a new one; the
   // held BSTR should be null then, or it is overwritten without being freed.
   BSTR *operator&() { return &m_str; }
-  bool operator!() const { return m_str == 0; }
+  bool operator!() const { return m_str == nullptr; }
 
   UINT Length() const { return SysStringLen(m_str); }
   UINT ByteLength() const { return SysStringByteLen(m_str); }
@@ -86,7 +96,7 @@ public:
   // when memory runs out.
   BSTR Copy() const {
     if (!m_str)
-      return 0;
+      return nullptr;
     return SysAllocStringByteLen(reinterpret_cast<LPCSTR>(m_str), SysStringByteLen(m_str));
   }
   // Frees the held BSTR and takes ownership of `text`.
@@ -99,12 +109,12 @@ public:
   // Gives up ownership: the caller frees the returned BSTR.
   BSTR Detach() {
     BSTR text = m_str;
-    m_str = 0;
+    m_str = nullptr;
     return text;
   }
   void Empty() {
     SysFreeString(m_str);
-    m_str = 0;
+    m_str = nullptr;
   }
   void Swap(CComBSTR &other) {
     BSTR text = m_str;
@@ -115,7 +125,7 @@ public:
   BSTR m_str;
 
 private:
-  static void ThrowOutOfMemory() { AtlThrow(static_cast<HRESULT>(0x8007000Eu)); }
+  [[noreturn]] static void ThrowOutOfMemory() { AtlThrow(static_cast<HRESULT>(0x8007000Eu)); }
 };
 
 } // namespace ATL

@@ -13,6 +13,18 @@
 
 #include <vector>
 
+namespace zeb {
+// The vector that ZEBGetErrorStack fills: std::vector as the library was built.
+// In the debug mode of libstdc++ the caller's std::vector is a checked vector
+// with a layout of its own, and the plain one is std::_GLIBCXX_STD_C::vector;
+// the C linkage of the export would hide the difference from the linker.
+#if defined(_GLIBCXX_DEBUG) && defined(_GLIBCXX_STD_C)
+typedef std::_GLIBCXX_STD_C::vector<ATL::CComBSTR> ErrorStackEntries;
+#else
+typedef std::vector<ATL::CComBSTR> ErrorStackEntries;
+#endif
+} // namespace zeb
+
 extern "C" {
 
 // Writes `message` to the debugger output as it is and pushes it onto the
@@ -25,7 +37,7 @@ ZEBERROR_API void ZEBClearErrorStack();
 
 // Appends the stack's messages, oldest first, to `entries` (one debugger line
 // each); else one entry "Error stack empty." or "Could not create error stack.".
-ZEBERROR_API void ZEBGetErrorStack(std::vector<ATL::CComBSTR> &entries);
+ZEBERROR_API void ZEBGetErrorStack(zeb::ErrorStackEntries &entries);
 
 // Replaces `text` with the entries of ZEBGetErrorStack joined without separator.
 ZEBERROR_API void ZEBGetErrorStackString(ATL::CComBSTR &text);
@@ -34,5 +46,17 @@ ZEBERROR_API void ZEBGetErrorStackString(ATL::CComBSTR &text);
 // text. Returns E_FAIL.
 ZEBERROR_API ZEB_LONG foo();
 }
+
+#if defined(_GLIBCXX_DEBUG) && defined(_GLIBCXX_STD_C)
+// A caller in the debug mode of libstdc++ passes its checked vector: the
+// library fills a plain one, whose entries are then moved onto `entries`.
+inline void ZEBGetErrorStack(std::vector<ATL::CComBSTR> &entries) {
+  zeb::ErrorStackEntries read;
+  ::ZEBGetErrorStack(read);
+  entries.reserve(entries.size() + read.size());
+  for (ATL::CComBSTR &entry : read)
+    entries.push_back(static_cast<ATL::CComBSTR &&>(entry));
+}
+#endif
 
 #endif
