@@ -3,6 +3,11 @@
 if(NOT WIN32)
   zeb_add_test(com)
   zeb_add_test(errorstack_client)
+  # Loaded only by child processes of the test, through dlopen.
+  target_compile_definitions(errorstack_client_test PRIVATE
+    ZEB_ERRORSTACK_LIBRARY="$<TARGET_FILE:ErrorStack>")
+  add_dependencies(errorstack_client_test ErrorStack)
+  target_link_libraries(errorstack_client_test PRIVATE GTest::gmock)
   zeb_add_test(errorstack_server LIBS ErrorStack)
   # The server is loaded for its load-time registration alone.
   target_link_options(errorstack_server_test PRIVATE -Wl,--no-as-needed)

@@ -4,7 +4,15 @@
 #include "ErrorStackTesting.h"
 #include "FakeErrorStack.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+
+#if !defined(_WIN32)
+#include <dlfcn.h>
+#include <gmock/gmock.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -310,5 +318,111 @@ TEST_F(ErrorStackClient, StringsThatCannotBeAllocatedThrowAndLeakNothing) {
   ComFailStringAllocationsAfter(-1);
   EXPECT_EQ(server.state->Calls(), (std::vector<std::string>{"Push:A", "Push:B"}));
 }
+
+#if !defined(_WIN32)
+// The real server is loaded only in child processes (gtest's threadsafe
+// death-test style starts a fresh one), so that every other test of this
+// program still runs without it.
+
+// Loads the server, takes an instance and unloads the server again; 0 when
+// the instance and the stack outlive the dlclose, else the step that failed.
+int UseTheServerAfterUnloadingIt() {
+  ComThread com;
+  void *library = dlopen(ZEB_ERRORSTACK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (!library)
+    return 1;
+  ComPtr<IErrorStack> held;
+  CoCreateInstance(CLSID_ErrorStack, nullptr, CLSCTX_ALL, IID_IErrorStack, held.ReceiveVoid());
+  ZEBReportError(W(u"before"));
+  if (!held || dlclose(library) != 0)
+    return 2;
+  if (!dlopen(ZEB_ERRORSTACK_LIBRARY, RTLD_NOW | RTLD_NOLOAD))
+    return 3; // gone from the process
+  ZEBReportError(W(u"after"));
+  if (ClientEntries() != std::vector<std::string>{"before", "after"})
+    return 4; // the stack was lost
+  if (held->Clear() != S_OK || ClientEntries() != std::vector<std::string>{"Error stack empty."})
+    return 5;
+  return 0;
+}
+
+TEST(ErrorStackServerLifetime, StaysLoadedWhileAnInstancePointsIntoIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(UseTheServerAfterUnloadingIt()), ::testing::ExitedWithCode(0), "");
+}
+
+// Other threads report and read while the process exits, and an exit handler
+// that runs after the server's own static objects would be gone (it is
+// registered before the server is loaded) reports and reads back its report;
+// exit status 0 on success, else the step that failed.
+// What the threads of ReportAndReadWhileExiting share; never destroyed, as
+// they still use it while the process exits.
+struct ExitHandshake {
+  std::mutex lock;
+  std::condition_variable changed;
+  int running = 0;
+  bool pauseReporter = false;
+  bool reporterPaused = false;
+};
+ExitHandshake &g_Exit = *new ExitHandshake;
+
+void ReportAndReadWhileExiting() {
+  std::atexit([] {
+    // The reporter stops first, so that it cannot push the report out of the
+    // newest entries before it is read; the readers go on.
+    {
+      std::unique_lock guard(g_Exit.lock);
+      g_Exit.pauseReporter = true;
+      g_Exit.changed.wait(guard, [] { return g_Exit.reporterPaused; });
+    }
+    ZEBReportError(W(u"at exit"));
+    std::vector<std::string> entries = ClientEntries();
+    if (std::find(entries.begin(), entries.end(), "at exit") == entries.end())
+      std::_Exit(2);
+  });
+  if (!dlopen(ZEB_ERRORSTACK_LIBRARY, RTLD_NOW | RTLD_LOCAL))
+    std::_Exit(1);
+  constexpr int kThreads = 3;
+  for (int t = 0; t < kThreads; ++t)
+    std::thread([t] {
+      // The threads never end, so the multithreaded apartment stays open
+      // for the main thread's exit handlers (the main thread leaves COM as
+      // exit() starts, like any thread that ends).
+      CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+      {
+        std::lock_guard guard(g_Exit.lock);
+        ++g_Exit.running;
+      }
+      g_Exit.changed.notify_all();
+      bool reporting = t == 0;
+      for (;;) {
+        if (!reporting) {
+          std::vector<CComBSTR> entries;
+          ZEBGetErrorStack(entries);
+          continue;
+        }
+        ZEBReportError(nullptr); // an entry that reads as none
+        std::lock_guard guard(g_Exit.lock);
+        if (g_Exit.pauseReporter) {
+          g_Exit.reporterPaused = true;
+          g_Exit.changed.notify_all();
+          reporting = false;
+        }
+      }
+    }).detach();
+  {
+    std::unique_lock guard(g_Exit.lock);
+    g_Exit.changed.wait(guard, [] { return g_Exit.running == kThreads; });
+  }
+  std::exit(0);
+}
+
+TEST(ErrorStackServerLifetime, ThreadsAndExitHandlersUseTheStackWhileTheProcessExits) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EXIT(ReportAndReadWhileExiting(), ::testing::ExitedWithCode(0),
+                ::testing::Not(::testing::HasSubstr("Sanitizer")));
+}
+#endif
 
 } // namespace

@@ -3,6 +3,13 @@
 
 #include "ErrorStack.h"
 
+#include <atomic>
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 using namespace comtest;
@@ -208,5 +215,60 @@ TEST_F(ErrorStackServer, ThreadsReportAndReadAtOnceWithoutLosingAReport) {
   GetCapturedDebugger();
   EXPECT_EQ(ServerEntries(NewInstance().Get()).size(), std::size_t{kThreads * kReports});
 }
+
+#if !defined(_WIN32)
+// fork() copies only the calling thread, while the others may be anywhere in
+// a report, a clear or a read: each child still reports and reads the stack
+// it was given (a lock that another thread held would hang it until the
+// alarm ends it), and the apartments of the threads it lacks are gone.
+TEST_F(ErrorStackServer, AChildOfForkReportsAndReadsWhateverOtherThreadsWereDoing) {
+  constexpr int kChildren = 20;
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t)
+    threads.emplace_back([t, &stop] {
+      ComThread com;
+      while (!stop) {
+        if (t == 0) {
+          ZEBReportError(nullptr); // an entry that reads as none
+        } else if (t == 1) {
+          ZEBClearErrorStack();
+          ZEBReportError(nullptr);
+        } else {
+          std::vector<CComBSTR> entries;
+          ZEBGetErrorStack(entries);
+        }
+      }
+    });
+  CaptureDebugger();
+  for (int i = 0; i < kChildren; ++i) {
+    pid_t child = fork();
+    if (child == 0) {
+      alarm(10);
+      ZEBReportError(W(u"child"));
+      std::vector<CComBSTR> entries;
+      ZEBGetErrorStack(entries);
+      bool reported = !entries.empty() && U8(entries.back().m_str) == "child";
+      // The parent's threads in the multithreaded apartment did not come
+      // along: once this thread leaves COM, no apartment is left to use.
+      CoUninitialize();
+      std::vector<CComBSTR> outside;
+      ZEBGetErrorStack(outside);
+      _exit(reported && Texts(outside) == std::vector<std::string>{"Could not create error stack."}
+                ? 0
+                : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "child " << i << ": status " << status;
+  }
+  stop = true;
+  for (std::thread &t : threads)
+    t.join();
+  GetCapturedDebugger();
+}
+#endif
 
 } // namespace

@@ -10,12 +10,15 @@
 //   hold every message it ever reported. The stack keeps the newest
 //   kMaxEntries entries; a push onto a full stack drops the oldest entry
 //   (readers want the latest failures, and memory stays bounded).
-// - At unload the stack releases the entries it still holds.
+// - The stack and the registration last as long as the process: threads may
+//   still report and read while it exits.
 //
 // Linux: the library registers its class object with the COM stand-in when it
-// is loaded and revokes it when it is unloaded; load it (link it, or dlopen
-// it) in every process that wants an error stack. Windows: an in-process COM
-// server DLL.
+// is loaded; load it (link it, or dlopen it) in every process that wants an
+// error stack. Like a COM server DLL, it stays loaded once loaded (dlclose
+// leaves it in place), since instances point into it and it holds the stack.
+// A child made by fork() gets a copy of the stack, whatever other threads were
+// doing. Windows: an in-process COM server DLL.
 #pragma once
 
 #include "IErrorStack.h"

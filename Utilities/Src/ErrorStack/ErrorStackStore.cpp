@@ -19,8 +19,9 @@ void ReleaseAll(const std::deque<IErrorInfo *> &entries) {
 } // namespace
 
 ErrorStackStore &ErrorStackStore::Process() {
-  static ErrorStackStore store;
-  return store;
+  alignas(ErrorStackStore) static unsigned char storage[sizeof(ErrorStackStore)];
+  static ErrorStackStore *store = new (storage) ErrorStackStore;
+  return *store;
 }
 
 ErrorStackStore::~ErrorStackStore() { ReleaseAll(m_Entries); }

@@ -10,7 +10,8 @@ namespace zeb::errorstack {
 
 class ErrorStackStore {
 public:
-  // The process's stack.
+  // The process's stack. It is never destroyed: threads may still report
+  // while the process exits, and the entries it holds go with the process.
   static ErrorStackStore &Process();
 
   ErrorStackStore() = default;
@@ -21,6 +22,11 @@ public:
   void Clear();
   HRESULT Push(IErrorInfo *error);
   HRESULT GetErrors(VARIANT *errors);
+
+  // Around fork(): the lock is held across the copy, so that the child gets
+  // a whole stack and a free lock whatever other threads were doing.
+  void BeforeProcessCopy() { m_Lock.lock(); }
+  void AfterProcessCopy() { m_Lock.unlock(); }
 
 private:
   std::mutex m_Lock;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <climits>
 #include <mutex>
+#include <new>
 
 namespace zeb {
 
@@ -26,6 +27,14 @@ std::atomic<bool> g_bClearPending{false};
 // time, so that no report is wiped by a clear that was requested before it.
 // Recursive, so that a server that reports while it pushes cannot deadlock.
 std::recursive_mutex g_PushLock;
+
+// A child made by fork() has only the forking thread: a report that another
+// thread was sending is gone with that thread, and so is its hold on the
+// lock. The lock guards no data (the stack has its own lock), so the child
+// starts with a new, free one rather than wait forever.
+void FreePushLockInChild() { new (&g_PushLock) std::recursive_mutex; }
+[[maybe_unused]] const bool g_ProcessCopyHandlers =
+    (AtProcessCopy(nullptr, nullptr, FreePushLockInChild), true);
 
 constexpr WCHAR kLineFormat[] = ZTEXT("%s(%d): %s\n");
 // An entry's debugger line: kLineFormat with the text "***  ERRROR STACK: *** %s "

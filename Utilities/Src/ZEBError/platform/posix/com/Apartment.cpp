@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <pthread.h>
 #include <vector>
 
 namespace zeb::platform {
@@ -41,19 +42,36 @@ struct Registration {
   DWORD cookie;
 };
 
-// Constant-initialised, so that servers can register from their own load-time
-// constructors whatever the order in which libraries start.
 struct ClassRegistry {
   std::mutex lock;
   std::vector<Registration> entries; // later registrations after earlier ones
   DWORD nextCookie = 1;
-
-  ~ClassRegistry() {
-    for (Registration &r : entries)
-      r.factory->Release();
-  }
 };
-constinit ClassRegistry g_Registry;
+
+// Constant-initialised, so that servers can register from their own load-time
+// constructors whatever the order in which libraries start; never destroyed,
+// so that threads that create objects while the process exits find it whole
+// (the class objects it holds go with the process).
+union LastingRegistry {
+  ClassRegistry value;
+  constexpr LastingRegistry() : value() {}
+  ~LastingRegistry() {}
+};
+constinit LastingRegistry g_LastingRegistry;
+ClassRegistry &g_Registry = g_LastingRegistry.value;
+
+// fork() copies only the calling thread: the registry's lock is held across
+// the copy so that the child gets a whole registry and a free lock, and the
+// child's multithreaded apartment holds at most the thread that forked.
+void BeforeProcessCopy() { g_Registry.lock.lock(); }
+void AfterProcessCopyInParent() { g_Registry.lock.unlock(); }
+void AfterProcessCopyInChild() {
+  g_Registry.lock.unlock();
+  const ThreadMembership &m = t_Membership;
+  g_MtaThreads.store(m.count > 0 && m.model == COINIT_MULTITHREADED ? 1 : 0);
+}
+[[maybe_unused]] const int g_ProcessCopyHandlers =
+    pthread_atfork(BeforeProcessCopy, AfterProcessCopyInParent, AfterProcessCopyInChild);
 
 } // namespace
 

@@ -1,17 +1,25 @@
 // The error object of CreateErrorInfo: one object that answers both
 // ICreateErrorInfo and IErrorInfo. A server may hand one object to readers on
 // several threads while a writer still fills it, so its fields sit behind a
-// lock.
+// lock: one for all error objects, held only while a field is copied, so that
+// fork() can hold it across the copy and no child inherits a field half
+// written or a lock that a thread of the parent held.
 #include "ErrorInfo.h"
 #include "../../ComObject.h"
 #include "OleAuto.h"
 
 #include <mutex>
 #include <new>
+#include <pthread.h>
 
 namespace zeb::platform {
 
 namespace {
+
+std::mutex g_FieldLock;
+
+[[maybe_unused]] const int g_ProcessCopyHandlers = pthread_atfork(
+    [] { g_FieldLock.lock(); }, [] { g_FieldLock.unlock(); }, [] { g_FieldLock.unlock(); });
 
 class ErrorObject final : public ComObject<ICreateErrorInfo, IErrorInfo> {
 public:
@@ -22,7 +30,7 @@ public:
   }
 
   HRESULT STDMETHODCALLTYPE SetGUID(REFGUID guid) override {
-    std::lock_guard lock(m_Lock);
+    std::lock_guard lock(g_FieldLock);
     m_Guid = guid;
     return S_OK;
   }
@@ -34,7 +42,7 @@ public:
     return Store(m_HelpFile, helpFile);
   }
   HRESULT STDMETHODCALLTYPE SetHelpContext(DWORD helpContext) override {
-    std::lock_guard lock(m_Lock);
+    std::lock_guard lock(g_FieldLock);
     m_HelpContext = helpContext;
     return S_OK;
   }
@@ -42,7 +50,7 @@ public:
   HRESULT STDMETHODCALLTYPE GetGUID(GUID *guid) override {
     if (!guid)
       return E_INVALIDARG;
-    std::lock_guard lock(m_Lock);
+    std::lock_guard lock(g_FieldLock);
     *guid = m_Guid;
     return S_OK;
   }
@@ -56,7 +64,7 @@ public:
   HRESULT STDMETHODCALLTYPE GetHelpContext(DWORD *helpContext) override {
     if (!helpContext)
       return E_INVALIDARG;
-    std::lock_guard lock(m_Lock);
+    std::lock_guard lock(g_FieldLock);
     *helpContext = m_HelpContext;
     return S_OK;
   }
@@ -66,7 +74,7 @@ private:
     BSTR copy = SysAllocString(text);
     if (text && !copy)
       return E_OUTOFMEMORY;
-    std::lock_guard lock(m_Lock);
+    std::lock_guard lock(g_FieldLock);
     SysFreeString(field);
     field = copy;
     return S_OK;
@@ -74,7 +82,7 @@ private:
   HRESULT Load(const BSTR &field, BSTR *out) {
     if (!out)
       return E_INVALIDARG;
-    std::lock_guard lock(m_Lock);
+    std::lock_guard lock(g_FieldLock);
     *out = nullptr;
     if (field) {
       *out = SysAllocStringByteLen(reinterpret_cast<LPCSTR>(field), SysStringByteLen(field));
@@ -84,7 +92,6 @@ private:
     return S_OK;
   }
 
-  std::mutex m_Lock;
   GUID m_Guid = GUID_NULL;
   BSTR m_Source = nullptr;
   BSTR m_Description = nullptr;
