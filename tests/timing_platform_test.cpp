@@ -183,6 +183,22 @@ TEST_F(LogFile, OpensOnlyWhatNoOtherUserCouldHavePlanted) {
   }
 }
 
+TEST_F(LogFile, ANewLogIsWritableByTheUserOnlyWhateverTheUmask) {
+  const fs::path log = MakeLogFolder(m_Temp) / "TarvoTimer.log";
+  for (const mode_t mask : {0000, 0022, 0077}) {
+    SCOPED_TRACE(mask);
+    fs::remove(log);
+    const mode_t saved = umask(mask);
+    std::FILE *stream = Open(m_Temp.string());
+    umask(saved);
+    ASSERT_NE(stream, nullptr);
+    std::fclose(stream);
+    struct stat info {};
+    ASSERT_EQ(stat(log.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644 & ~mask);
+  }
+}
+
 TEST_F(LogFile, TheTemporaryFolderIsAnyPathOfBytes) {
   // Not UTF-8, and longer than a Windows path buffer.
   const fs::path latin1 = m_Root / "B\xFCr\xF6";

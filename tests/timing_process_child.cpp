@@ -1,7 +1,9 @@
 // A process of its own for the tests of the timers across exit() and fork():
 //   exit  - threads time without pause while the main thread calls exit();
 //   fork  - threads time without pause while the main thread forks children
-//           that time in turn; exits 3 if a child does not finish in time.
+//           that time in turn; exits 3 if a child does not finish in time;
+//   append NAME - one thread writes reports, id timers and lines named NAME,
+//           while other processes append to the same log.
 // Each thread's lines carry its number and a count, so that a line written
 // twice shows.
 #include <ZEBError/ZEBTimer.h>
@@ -80,10 +82,30 @@ bool WaitFor(pid_t child) {
   return false;
 }
 
+// Reports larger than a stream's usual buffer, id timers and lines, written
+// while other processes append to the same log.
+void Append(const std::string &name) {
+  const std::string padding(80, '.');
+  for (int round = 0; round < 40; ++round) {
+    {
+      CZEBTimer timer(S(name.c_str()));
+      for (int row = 0; row < 60; ++row)
+        timer.AddEntry(S((name + " row " + std::to_string(row) + padding).c_str()));
+    }
+    ZEBIdTimerStart(round, S(name.c_str()));
+    ZEIIdTimerEnd(round, S(name.c_str()));
+    PrintTimer(S("%s line %d\n"), name.c_str(), round);
+  }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "append" && argc > 2) {
+    Append(argv[2]);
+    return 0;
+  }
   std::vector<std::thread> threads;
   StartThreads(threads);
   if (mode == "exit") {

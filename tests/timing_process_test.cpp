@@ -1,7 +1,8 @@
 // The timers across exit() and fork(), in a child program: exit() while other
 // threads time never crashes and the log keeps what was written before it;
 // a child forked while other threads time finds a free lock and working
-// timers, and no line reaches the log twice.
+// timers, and no line reaches the log twice; processes appending to the log
+// at once never cut into each other's reports or lines.
 #include "TimerLogUnits.h"
 #include "TimerTesting.h"
 
@@ -76,6 +77,27 @@ TEST_F(ProcessRuns, ForkWhileOtherThreadsTime) {
     }
     EXPECT_EQ(lines.count("parent done"), 1u);
   }
+}
+
+TEST_F(ProcessRuns, ProcessesAppendingAtOnceNeverTearAUnit) {
+  // Every process that loads the library appends to the one log: each
+  // report, id-timer pair and line arrives whole between the others.
+  constexpr int kWriters = 24;
+  std::string command = "cd '" + m_Root.string() + "' && export TMPDIR='" + m_Root.string() + "'";
+  for (int writer = 0; writer < kWriters; ++writer)
+    command += " && { '" + std::string(TIMING_PROCESS_CHILD) + "' append w" +
+               std::to_string(writer) + " 2>/dev/null & }";
+  command += " && wait";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const timer_log::Units units = timer_log::Parse(ReadFile(Log()));
+  ASSERT_EQ(units.error, "");
+  ASSERT_EQ(units.reports.size(), kWriters * 40u);
+  for (const timer_log::Report &report : units.reports)
+    EXPECT_EQ(report.rows.size(), 62u) << report.rows.front().name;
+  EXPECT_EQ(units.lines.size(), kWriters * 40u);
+  std::set<std::string> lines(units.lines.begin(), units.lines.end());
+  for (int writer = 0; writer < kWriters; ++writer)
+    EXPECT_EQ(lines.count("w" + std::to_string(writer) + " line 39"), 1u) << writer;
 }
 
 } // namespace

@@ -24,12 +24,59 @@ bool g_TimerLogPending = true;
 // Room for 255 characters and the terminating zero.
 constexpr std::size_t kTimerLineSize = 256;
 
+// The stream's buffer. Every process that loads the library appends to the
+// same file, and one write to a file opened to append lands in one piece;
+// but a stream left to itself writes its buffer out when the next text does
+// not fit, cutting that text in the middle of a line, and another process's
+// text could fall inside the line. So the log's text is never given to the
+// stream beyond its buffer: before text that would fill it, what the buffer
+// holds goes out, whole lines as the timers write them, a report or an id
+// timer's pair of lines in one piece. Only the holder of g_TimerLock writes.
+constexpr std::size_t kLogBufferSize = 16 * 1024;
+char g_LogBuffer[kLogBufferSize];
+// What was given to the stream since the log was last flushed here; more
+// than it holds after a flush of every stream elsewhere, which only makes
+// the next flush come early.
+std::size_t g_LogBuffered = 0;
+
+void FlushLog() {
+  if (g_TimerLogFile)
+    std::fflush(g_TimerLogFile);
+  g_LogBuffered = 0;
+}
+
+// Text for the log. A text as long as the buffer goes out in parts of whole
+// lines where it has line ends.
+void AppendLogText(const char *text, std::size_t length) {
+  if (!g_TimerLogFile)
+    return;
+  while (length > 0) {
+    if (g_LogBuffered + length >= kLogBufferSize)
+      FlushLog();
+    std::size_t part = length;
+    if (part >= kLogBufferSize) {
+      part = kLogBufferSize - 1;
+      std::size_t lineEnd = part;
+      while (lineEnd > 0 && text[lineEnd - 1] != '\n')
+        --lineEnd;
+      if (lineEnd > 0)
+        part = lineEnd;
+    }
+    std::fwrite(text, 1, part, g_TimerLogFile);
+    g_LogBuffered += part;
+    text += part;
+    length -= part;
+  }
+}
+
 // The log is "TarvoTimer.log" in "Tarvo_Temp/BurnLogs" under the user's
 // temporary folder, and only if that folder exists already. The platform
 // layer refuses a folder or file that another user could have planted.
 void OpenTimerLog() {
   g_TimerLogFile = OpenLogFile({"Tarvo_Temp", "BurnLogs"}, "TarvoTimer.log");
   g_TimerLogPending = false;
+  if (g_TimerLogFile)
+    std::setvbuf(g_TimerLogFile, g_LogBuffer, _IOFBF, kLogBufferSize);
 }
 
 // The gathered text of a TimerOutputBatch; only the holder of g_TimerLock
@@ -39,15 +86,26 @@ bool g_Batching = false;
 char g_Batch[16 * 1024];
 std::size_t g_BatchLength = 0;
 
-// The gathered text to the log, then to the debugger.
-void SendBatch() {
-  if (g_BatchLength == 0)
+// The gathered text to the log, then to the debugger: all of it, or (for a
+// full batch) up to its last line end, the rest kept, so that no line of a
+// long report is cut in two between writes.
+void SendBatch(bool wholeLinesOnly = false) {
+  std::size_t end = g_BatchLength;
+  if (wholeLinesOnly) {
+    while (end > 0 && g_Batch[end - 1] != '\n')
+      --end;
+    if (end == 0)
+      end = g_BatchLength;
+  }
+  if (end == 0)
     return;
-  g_Batch[g_BatchLength] = '\0';
-  if (g_TimerLogFile)
-    std::fwrite(g_Batch, 1, g_BatchLength, g_TimerLogFile);
+  const char kept = g_Batch[end];
+  g_Batch[end] = '\0';
+  AppendLogText(g_Batch, end);
   OutputDebugStringA(g_Batch);
-  g_BatchLength = 0;
+  g_Batch[end] = kept;
+  std::memmove(g_Batch, g_Batch + end, g_BatchLength - end);
+  g_BatchLength -= end;
 }
 
 // One formatted text of at most 255 characters: to the log (when this thread
@@ -58,13 +116,14 @@ void Emit(const char *line, std::size_t length, bool locked) {
       OpenTimerLog();
     if (g_Batching) {
       if (g_BatchLength + length >= sizeof(g_Batch))
+        SendBatch(true);
+      if (g_BatchLength + length >= sizeof(g_Batch))
         SendBatch();
       std::memcpy(g_Batch + g_BatchLength, line, length);
       g_BatchLength += length;
       return;
     }
-    if (g_TimerLogFile)
-      std::fputs(line, g_TimerLogFile);
+    AppendLogText(line, length);
   }
   // The file first, then the debugger.
   OutputDebugStringA(line);
@@ -80,8 +139,7 @@ void BeforeProcessCopy() {
     return;
   EnterCriticalSection(&g_TimerLock);
   t_LockedForCopy = true;
-  if (g_TimerLogFile)
-    std::fflush(g_TimerLogFile);
+  FlushLog();
 }
 
 void AfterProcessCopyInParent() {
@@ -173,8 +231,8 @@ void TimerPrint(const char *format, ...) {
 
 void FlushTimerLog() {
   TimerLockGuard lock;
-  if (lock.Held() && g_TimerLogFile)
-    std::fflush(g_TimerLogFile);
+  if (lock.Held())
+    FlushLog();
 }
 
 void AttachTimerLog() {

@@ -74,9 +74,11 @@ std::FILE *OpenLogFile(std::initializer_list<const char *> folders, const char *
   }
   if (folder.Get() < 0)
     return nullptr;
+  // A new log is the user's to write whatever the umask: under a umask of 0
+  // a mode of 0666 would let every user write into it or empty it.
   Descriptor log(
       openat(folder.Get(), name,
-             O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+             O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644));
   if (log.Get() < 0 || !IsOwnPlainFile(log.Get()))
     return nullptr;
   // Writes to the regular file block as usual.

@@ -17,7 +17,8 @@ namespace zeb::platform {
 // another user could have planted there is used: each of `folders` must be a
 // folder owned by the user or by root that neither group nor others may write
 // to, and the log must be a regular file owned by the user with no other
-// link to it. The log is opened without following a link, without waiting
+// link to it. A new log may be written by the user only (mode 0644 at most,
+// whatever the umask). The log is opened without following a link, without waiting
 // (a FIFO never blocks the caller), and is not inherited by programs the
 // process runs. Null when any of this fails.
 std::FILE *OpenLogFile(std::initializer_list<const char *> folders, const char *name);

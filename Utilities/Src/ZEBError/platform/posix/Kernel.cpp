@@ -1,6 +1,8 @@
 #include "../Platform.h"
 #include "../Utf8.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -32,9 +34,53 @@ DWORD GetCurrentThreadId() {
   return t_ThreadId;
 }
 
+namespace {
+
+// The debugger channel is the standard error stream, written straight to its
+// descriptor so that nothing of the text is lost and the process never dies
+// of it: a signal that interrupts the write, or cuts it short, only makes it
+// go on; a reader that has gone (EPIPE) ends the text quietly, the SIGPIPE
+// that the write raised taken back, as a Windows debugger channel without a
+// debugger never ends the process. The caller's errno is kept.
+void WriteDebugText(const char *text, std::size_t length) {
+  if (length == 0)
+    return;
+  const int savedErrno = errno;
+  // What the program itself left in the stream's buffer goes first.
+  std::fflush(stderr);
+  sigset_t pipeOnly, savedMask, pending;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeOnly, &savedMask);
+  // A SIGPIPE that was waiting already is not this write's to take.
+  const bool pipeWasPending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE);
+  bool readerGone = false;
+  while (length > 0) {
+    const ssize_t written = write(STDERR_FILENO, text, length);
+    if (written < 0) {
+      if (errno == EINTR)
+        continue;
+      // A closed or non-blocking full channel drops the rest, as before.
+      readerGone = errno == EPIPE;
+      break;
+    }
+    text += written;
+    length -= static_cast<std::size_t>(written);
+  }
+  if (readerGone && !pipeWasPending) {
+    const timespec noWait{};
+    while (sigtimedwait(&pipeOnly, nullptr, &noWait) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &savedMask, nullptr);
+  errno = savedErrno;
+}
+
+} // namespace
+
 void OutputDebugStringA(LPCSTR text) {
   if (text)
-    std::fwrite(text, 1, std::strlen(text), stderr);
+    WriteDebugText(text, std::strlen(text));
 }
 
 void OutputDebugStringW(LPCWSTR text) {
@@ -51,12 +97,12 @@ void OutputDebugStringW(LPCWSTR text) {
       break;
     if (end + 4 > buffer + sizeof(buffer)) {
       std::string utf8 = Utf16ToUtf8(text);
-      std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+      WriteDebugText(utf8.data(), utf8.size());
       return;
     }
     end = PutUtf8(NextCodePoint(p), end);
   }
-  std::fwrite(buffer, 1, static_cast<std::size_t>(end - buffer), stderr);
+  WriteDebugText(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 } // namespace zeb::platform

@@ -14,7 +14,9 @@ DWORD GetTickCount();
 DWORD GetCurrentThreadId();
 
 // The debugger output channel is the standard error stream: the text as it
-// is, nothing added; wide text as UTF-8.
+// is, nothing added; wide text as UTF-8. Interrupting signals lose none of
+// it; a reader that has gone loses the text without SIGPIPE ending the
+// process.
 void OutputDebugStringA(LPCSTR text);
 void OutputDebugStringW(LPCWSTR text);
 
