@@ -208,6 +208,31 @@ TEST_F(ComStandIn, CreationGoesThroughTheLatestMatchingRegistration) {
   EXPECT_EQ(CoCreateInstance(kFakeClass, nullptr, CLSCTX_ALL, IID_IUnknown, nullptr), E_POINTER);
 }
 
+// A server that loads asks whether its class is served already, on a thread
+// that need not have joined COM.
+TEST_F(ComStandIn, TheClassObjectIsFoundWithoutJoiningCom) {
+  ComPtr<IUnknown> p;
+  EXPECT_EQ(CoGetClassObject(kFakeClass, CLSCTX_ALL, nullptr, IID_IUnknown, p.ReceiveVoid()),
+            REGDB_E_CLASSNOTREG);
+  EXPECT_FALSE(p);
+  {
+    ClassRegistration registered(kFakeClass, []() -> IUnknown * { return new PlainObject; });
+    EXPECT_EQ(CoGetClassObject(kFakeClass, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                               p.ReceiveVoid()),
+              S_OK);
+    EXPECT_TRUE(p);
+    EXPECT_EQ(CoGetClassObject(kFakeClass, CLSCTX_ALL, nullptr, IID_IErrorInfo, p.ReceiveVoid()),
+              E_NOINTERFACE);
+    EXPECT_FALSE(p);
+    constexpr DWORD kLocalServer = 0x4;
+    EXPECT_EQ(CoGetClassObject(kFakeClass, kLocalServer, nullptr, IID_IUnknown, p.ReceiveVoid()),
+              REGDB_E_CLASSNOTREG);
+  }
+  EXPECT_EQ(CoGetClassObject(kFakeClass, CLSCTX_ALL, nullptr, IID_IUnknown, p.ReceiveVoid()),
+            REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(CoGetClassObject(kFakeClass, CLSCTX_ALL, nullptr, IID_IUnknown, nullptr), E_POINTER);
+}
+
 TEST_F(ComStandIn, ErrorObjectsKeepCopiesOfWhatIsSet) {
   ComPtr<ICreateErrorInfo> create;
   ASSERT_EQ(CreateErrorInfo(create.Receive()), S_OK);

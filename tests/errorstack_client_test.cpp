@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 
 #if !defined(_WIN32)
 #include <dlfcn.h>
@@ -349,6 +350,40 @@ int UseTheServerAfterUnloadingIt() {
 TEST(ErrorStackServerLifetime, StaysLoadedWhileAnInstancePointsIntoIt) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::_Exit(UseTheServerAfterUnloadingIt()), ::testing::ExitedWithCode(0), "");
+}
+
+// Loads the server, reports, then loads a copy of the server from another
+// path (as two plug-in folders that each bring one would) and reports again;
+// 0 when one stack holds both reports, else the step that failed.
+int ReportAcrossASecondCopyOfTheServer(const std::string &copy) {
+  ComThread com;
+  if (!dlopen(ZEB_ERRORSTACK_LIBRARY, RTLD_NOW | RTLD_LOCAL))
+    return 1;
+  ZEBReportError(W(u"first"));
+  void *second = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!second || second == dlopen(ZEB_ERRORSTACK_LIBRARY, RTLD_NOW | RTLD_NOLOAD))
+    return 2; // not a second copy
+  ZEBReportError(W(u"second"));
+  if (ClientEntries() != std::vector<std::string>{"first", "second"})
+    return 3; // the copy hid the stack
+  return 0;
+}
+
+TEST(ErrorStackServerLifetime, ASecondCopyLeavesTheStackToTheFirst) {
+  char folder[] = "/tmp/zeb-errorstack-copy-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string copy = std::string(folder) + "/libErrorStack.so";
+  {
+    std::ifstream in(ZEB_ERRORSTACK_LIBRARY, std::ios::binary);
+    std::ofstream out(copy, std::ios::binary);
+    out << in.rdbuf();
+    ASSERT_TRUE(out.good());
+  }
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(ReportAcrossASecondCopyOfTheServer(copy)), ::testing::ExitedWithCode(0),
+              "");
+  std::remove(copy.c_str());
+  rmdir(folder);
 }
 
 // Other threads report and read while the process exits, and an exit handler

@@ -101,6 +101,38 @@ void CoUninitialize() {
     m.Leave();
 }
 
+namespace {
+
+// The factory of the latest registration of `clsid` in one of `context`,
+// with a reference for the caller; null when there is none.
+IClassFactory *RegisteredFactory(REFCLSID clsid, DWORD context) {
+  std::lock_guard lock(g_Registry.lock);
+  auto &entries = g_Registry.entries;
+  auto found = std::find_if(entries.rbegin(), entries.rend(), [&](const Registration &r) {
+    return r.clsid == clsid && (r.context & context) != 0;
+  });
+  if (found == entries.rend())
+    return nullptr;
+  found->factory->AddRef();
+  return found->factory;
+}
+
+} // namespace
+
+HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, LPVOID, REFIID riid, LPVOID *object) {
+  if (!object)
+    return E_POINTER;
+  *object = nullptr;
+  IClassFactory *factory = RegisteredFactory(clsid, context);
+  if (!factory)
+    return REGDB_E_CLASSNOTREG;
+  HRESULT hr = factory->QueryInterface(riid, object);
+  factory->Release();
+  if (FAILED(hr))
+    *object = nullptr;
+  return hr;
+}
+
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown *outer, DWORD context, REFIID riid,
                          LPVOID *object) {
   if (!object)
@@ -108,18 +140,9 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown *outer, DWORD context, REFIID 
   *object = nullptr;
   if (t_Membership.count == 0 && g_MtaThreads.load(std::memory_order_acquire) == 0)
     return CO_E_NOTINITIALIZED;
-  IClassFactory *factory = nullptr;
-  {
-    std::lock_guard lock(g_Registry.lock);
-    auto &entries = g_Registry.entries;
-    auto found = std::find_if(entries.rbegin(), entries.rend(), [&](const Registration &r) {
-      return r.clsid == clsid && (r.context & context) != 0;
-    });
-    if (found == entries.rend())
-      return REGDB_E_CLASSNOTREG;
-    factory = found->factory;
-    factory->AddRef();
-  }
+  IClassFactory *factory = RegisteredFactory(clsid, context);
+  if (!factory)
+    return REGDB_E_CLASSNOTREG;
   HRESULT hr = factory->CreateInstance(outer, riid, object);
   factory->Release();
   if (FAILED(hr))

@@ -25,6 +25,14 @@ enum REGCLS : DWORD {
 ZEBCOM_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown *outer, DWORD context, REFIID riid,
                                     LPVOID *object);
 
+// The class object registered for a class (the latest registration serving
+// one of the contexts asked for), asked for `riid`: E_POINTER, then
+// REGDB_E_CLASSNOTREG when none is registered, else what its QueryInterface
+// gives. Like registering, and unlike Windows, it needs no COM on the calling
+// thread, so that a server that loads can see whether another copy serves.
+ZEBCOM_API HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, LPVOID reserved, REFIID riid,
+                                    LPVOID *object);
+
 // Registers a class object (it must answer IClassFactory) for the process and
 // holds a reference on it until revoked. The latest registration of a class
 // hides earlier ones until it is revoked. Unlike Windows, registering needs
