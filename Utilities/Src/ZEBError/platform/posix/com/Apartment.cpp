@@ -73,6 +73,20 @@ void AfterProcessCopyInChild() {
 [[maybe_unused]] const int g_ProcessCopyHandlers =
     pthread_atfork(BeforeProcessCopy, AfterProcessCopyInParent, AfterProcessCopyInChild);
 
+// The factory of the latest registration of `clsid` in one of `context`,
+// with a reference for the caller; null when there is none.
+IClassFactory *RegisteredFactory(REFCLSID clsid, DWORD context) {
+  std::lock_guard lock(g_Registry.lock);
+  auto &entries = g_Registry.entries;
+  auto found = std::find_if(entries.rbegin(), entries.rend(), [&](const Registration &r) {
+    return r.clsid == clsid && (r.context & context) != 0;
+  });
+  if (found == entries.rend())
+    return nullptr;
+  found->factory->AddRef();
+  return found->factory;
+}
+
 } // namespace
 
 HRESULT CoInitializeEx(LPVOID reserved, DWORD model) {
@@ -100,24 +114,6 @@ void CoUninitialize() {
   else if (m.count == 1)
     m.Leave();
 }
-
-namespace {
-
-// The factory of the latest registration of `clsid` in one of `context`,
-// with a reference for the caller; null when there is none.
-IClassFactory *RegisteredFactory(REFCLSID clsid, DWORD context) {
-  std::lock_guard lock(g_Registry.lock);
-  auto &entries = g_Registry.entries;
-  auto found = std::find_if(entries.rbegin(), entries.rend(), [&](const Registration &r) {
-    return r.clsid == clsid && (r.context & context) != 0;
-  });
-  if (found == entries.rend())
-    return nullptr;
-  found->factory->AddRef();
-  return found->factory;
-}
-
-} // namespace
 
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, LPVOID, REFIID riid, LPVOID *object) {
   if (!object)
